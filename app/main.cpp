@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Unit1.h"
+#include "commandline.h"
 #include "startup.h"
 
 namespace {
@@ -42,6 +43,15 @@ void startupMessages(QtMsgType type, const QMessageLogContext &, const QString &
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine::Request request = CommandLine::parse(arguments);
+    if (request.action != CommandLine::Request::Action::OpenWindows) {
+        QCoreApplication app(argc, argv);
+        return CommandLine::runWithoutWindow(request);
+    }
+
     if (!displayNamed())
         noDisplay();
     qInstallMessageHandler(startupMessages);

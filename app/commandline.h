@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the program was asked to do on its command line. It is decided
+// before any window or display is touched, so that the requests that need
+// no window (--help, --version, a mistake in the options) work anywhere.
+namespace CommandLine {
+
+struct Request
+{
+    enum class Action {
+        OpenWindows,  // the settings window, opening `file` when one is named
+        PrintHelp,    // the options, on standard output; exit 0
+        PrintVersion, // the name and version, on standard output; exit 0
+        Fail,         // `error` on standard error; exit 2
+    };
+    Action action = Action::OpenWindows;
+    QString file;
+    QString error;
+};
+
+// `arguments` as the program received them, the program's own name first.
+// Needs no application object.
+Request parse(const QStringList &arguments);
+
+// Carries out a request that opens no window, under a QCoreApplication;
+// returns the exit status.
+int runWithoutWindow(const Request &request);
+
+} // namespace CommandLine
