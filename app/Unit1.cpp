@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include "helpviewer.h"
 #include "linewriter.h"
 #include "multirowtabs.h"
+#include "openroutine.h"
 #include "pagelist.h"
 #include "saveroutine.h"
 #include "settingspage.h"
@@ -39,8 +42,18 @@ public:
 
 constexpr int PagesWidth = 625;
 constexpr int PagesHeight = 409;
-constexpr int ButtonWidth = 193;
+constexpr int ButtonWidth = 150;
 constexpr int ButtonHeight = 25;
+constexpr int ButtonSpacing = 8;
+
+// The one local file a drag carries, or an empty string.
+QString droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
@@ -63,7 +76,12 @@ TForm1::TForm1(QWidget *parent)
     Pages->tabBar()->setStyle(tabStyle);
 
     m_pages = createSettingsPages(this);
+    QList<QWidget *> lastSheets;
     for (SettingsPage *page : std::as_const(m_pages)) {
+        if (page->placement() == SettingsPage::Placement::LastTopPage) {
+            lastSheets += page->sheets();
+            continue;
+        }
         if (page->placement() == SettingsPage::Placement::ModulesPage && !TabSheet6) {
             TabSheet6 = new QWidget;
             TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
@@ -81,8 +99,12 @@ TForm1::TForm1(QWidget *parent)
                 Pages->addTab(sheet, sheet->windowTitle());
         }
     }
+    for (QWidget *sheet : std::as_const(lastSheets))
+        Pages->addTab(sheet, sheet->windowTitle());
     SingleLineGuard::install(this);
 
+    Button14 = new QPushButton(QStringLiteral("Open Config File ! ! !"), this);
+    Button14->setObjectName(QStringLiteral("Button14"));
     Button12 = new QPushButton(QStringLiteral("Preview Config File ! ! !"), this);
     Button12->setObjectName(QStringLiteral("Button12"));
     Button7 = new QPushButton(QStringLiteral("Save Config File ! ! !"), this);
@@ -90,8 +112,8 @@ TForm1::TForm1(QWidget *parent)
     Button13 = new QPushButton(QStringLiteral("Help"), this);
     Button13->setObjectName(QStringLiteral("Button13"));
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(13);
-    for (QPushButton *b : {Button12, Button7, Button13}) {
+    buttons->setSpacing(ButtonSpacing);
+    for (QPushButton *b : {Button14, Button12, Button7, Button13}) {
         b->setFixedSize(ButtonWidth, ButtonHeight);
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -106,11 +128,14 @@ TForm1::TForm1(QWidget *parent)
     layout->addStretch(1);
     resize(PagesWidth + 1, PagesHeight + ButtonHeight + 13);
 
-    // The pages first, then save before preview although it stands to its right.
-    setTabOrder(Pages, Button7);
+    // The pages first, then open, then save before preview although it
+    // stands to its right.
+    setTabOrder(Pages, Button14);
+    setTabOrder(Button14, Button7);
     setTabOrder(Button7, Button12);
     setTabOrder(Button12, Button13);
 
+    connect(Button14, &QPushButton::clicked, this, &TForm1::Button14Click);
     connect(Button12, &QPushButton::clicked, this, &TForm1::Button12Click);
     connect(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
     connect(Button13, &QPushButton::clicked, this, &TForm1::Button13Click);
@@ -118,6 +143,9 @@ TForm1::TForm1(QWidget *parent)
     auto *f1 = new QShortcut(QKeySequence::HelpContents, this, nullptr, nullptr,
                              Qt::WidgetWithChildrenShortcut);
     connect(f1, &QShortcut::activated, this, &TForm1::helpRequested);
+    auto *open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, &TForm1::Button14Click);
+    setAcceptDrops(true);
 }
 
 void TForm1::emitFile(LineWriter &w) const
@@ -143,6 +171,7 @@ void TForm1::FormShow()
 {
     for (SettingsPage *page : std::as_const(m_pages))
         page->formShow();
+    m_defaults.capture(this);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -150,6 +179,39 @@ void TForm1::closeEvent(QCloseEvent *event)
     // Closing the main window ends the program, preview window and all.
     event->accept();
     QCoreApplication::quit();
+}
+
+void TForm1::Button14Click()
+{
+    OpenRoutine::chooseAndOpen(this, OpenDialog1);
+}
+
+bool TForm1::openFile(const QString &path)
+{
+    return OpenRoutine::openFile(this, path);
+}
+
+void TForm1::setOpenedFile(const QString &path)
+{
+    m_openedFile = path;
+    m_originalKept = false;
+    setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(path).fileName(), applicationTitle()));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opening shows message boxes: let the drag finish first.
+    QMetaObject::invokeMethod(this, [this, path] { openFile(path); }, Qt::QueuedConnection);
 }
 
 void TForm1::Button12Click()

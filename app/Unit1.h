@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "sectionreader.h"
+
 class LineWriter;
 class MultiRowTabWidget;
 class QFileDialog;
@@ -24,23 +26,43 @@ public:
     QTabWidget *Pages = nullptr;
     QWidget *TabSheet6 = nullptr;
     MultiRowTabWidget *PageControl1 = nullptr;
+    QPushButton *Button14 = nullptr; // open
     QPushButton *Button12 = nullptr; // preview
     QPushButton *Button7 = nullptr;  // save
     QPushButton *Button13 = nullptr; // help
     QFileDialog *SaveDialog1 = nullptr; // created on first use
+    QFileDialog *OpenDialog1 = nullptr; // created on first use
 
+    void Button14Click();
     void Button12Click();
     void Button7Click();
     void Button13Click();
 
+    // Opens a configuration file into the pages (see OpenRoutine).
+    bool openFile(const QString &path);
+
+    // What every control held at start-up: the pages' defaults.
+    const ControlDefaults &controlDefaults() const { return m_defaults; }
+    // The file opened last, whose name the title shows, and whether its
+    // original has been kept beside it yet.
+    const QString &openedFile() const { return m_openedFile; }
+    void setOpenedFile(const QString &path);
+    bool originalKept() const { return m_originalKept; }
+    void setOriginalKept() { m_originalKept = true; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void FormShow();
     void helpRequested();
 
     QList<SettingsPage *> m_pages;
+    ControlDefaults m_defaults;
+    QString m_openedFile;
+    bool m_originalKept = false;
     bool m_shown = false;
 };

@@ -19,6 +19,13 @@ void LineWriter::empty()
     m_text += QLatin1Char('\n');
 }
 
+void LineWriter::lines(const QString &text)
+{
+    m_text += text;
+    if (!text.endsWith(QLatin1Char('\n')))
+        m_text += QLatin1Char('\n');
+}
+
 void LineWriter::switchLine(const QAbstractButton *box, const QString &on, const QString &off)
 {
     plain(box->isChecked() ? on : off);

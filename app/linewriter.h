@@ -18,6 +18,8 @@ public:
     void spaced(const QString &line);
     // An empty line.
     void empty();
+    // Text of any number of lines, as it stands, ended by a line break.
+    void lines(const QString &text);
 
     // A line chosen by a check box or radio button: `on` when it is checked.
     void switchLine(const QAbstractButton *box, const QString &on, const QString &off);

@@ -87,6 +87,18 @@ void ListEditor::fill(const QStringList &header, const QList<QStringList> &entri
     m_grid->horizontalHeader()->viewport()->update();
 }
 
+void ListEditor::setEntries(const QList<QStringList> &entries)
+{
+    m_grid->setRowCount(std::max<int>(2, int(entries.size()) + 1));
+    for (int r = 1; r < m_grid->rowCount(); ++r) {
+        const QStringList entry = r - 1 < entries.size() ? entries[r - 1] : QStringList();
+        for (int c = 0; c < m_grid->columnCount(); ++c)
+            setCell(c, r, entry.value(c));
+    }
+    m_grid->setCurrentCell(1, 0);
+    m_selectedRow = 1;
+}
+
 void ListEditor::add()
 {
     const int n = m_grid->rowCount();

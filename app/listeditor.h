@@ -28,6 +28,9 @@ public:
     // (column 0 first), leaving at least one entry row.
     void fill(const QStringList &header, const QList<QStringList> &entries = {});
 
+    // Replaces the entries, keeping the header; no entries leave one empty row.
+    void setEntries(const QList<QStringList> &entries);
+
     // ADD: the input edits go into a new last row, or into the last row when
     // its first cell is empty.
     void add();

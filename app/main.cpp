@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(nullptr);
 
     createWindows(QStringLiteral(QUILLMARSH_HELP_FILE));
-    Form1->show();
+    showMainWindow(request.file);
     const int result = app.exec();
     destroyWindows();
     return result;

@@ -4,6 +4,7 @@
 #include "pages/core/basicpage.h"
 #include "pages/core/botnetpage.h"
 #include "pages/core/consolefilespage.h"
+#include "pages/core/keptpage.h"
 #include "pages/core/logfilespage.h"
 #include "pages/core/scriptspage.h"
 #include "pages/modules/channelspage.h"
@@ -37,7 +38,10 @@ QList<SettingsPage *> createSettingsPages(QObject *owner)
         new NotesPage(owner),
         new ConsoleModulePage(owner),
         new OthersPage(owner),
-        // last in the file as on the tabs
+        // the commands of an opened file that no page holds: its tab comes
+        // last, its section just before the scripts, which may use it
+        new KeptPage(owner),
+        // last in the file
         new ScriptsPage(owner),
     };
 }

@@ -8,5 +8,6 @@ class SettingsPage;
 // The table of contents of the main window and of the configuration file:
 // every settings page, in the order of the tabs, which is also the order of
 // the sections in the file. Pages placed on the Modules page become its
-// sub-pages, in the same order.
+// sub-pages, in the same order; a page placed last among the tabs keeps its
+// place in the file.
 QList<SettingsPage *> createSettingsPages(QObject *owner);

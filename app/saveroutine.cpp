@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "openroutine.h"
 #include "startup.h"
 
 namespace SaveRoutine {
@@ -75,7 +76,9 @@ Result writeFile(const QString &path, const QByteArray &bytes)
     return file.commit() ? Result::Written : Result::WriteError;
 }
 
-bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo)
+namespace {
+
+void createDialog(QWidget *window, QFileDialog *&dialog)
 {
     if (!dialog) {
         dialog = new QFileDialog(window);
@@ -87,6 +90,19 @@ bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo)
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
     }
+}
+
+} // namespace
+
+void offerName(QWidget *window, QFileDialog *&dialog, const QString &path)
+{
+    createDialog(window, dialog);
+    dialog->setProperty("lastFileName", path);
+}
+
+bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo)
+{
+    createDialog(window, dialog);
     const QString last = dialog->property("lastFileName").toString();
     if (!last.isEmpty())
         dialog->selectFile(last);
@@ -94,6 +110,8 @@ bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo)
         return false;
     const QString path = dialog->selectedFiles().constFirst();
     dialog->setProperty("lastFileName", path);
+    if (!OpenRoutine::keepOriginal(window, path))
+        return false;
 
     switch (writeFile(path, fileBytes(memo->document()))) {
     case Result::Written:

@@ -29,4 +29,8 @@ Result writeFile(const QString &path, const QByteArray &bytes);
 // returns true when the file was written.
 bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo);
 
+// Makes the window's save dialog offer `path` next, as if it had been
+// chosen there.
+void offerName(QWidget *window, QFileDialog *&dialog, const QString &path);
+
 } // namespace SaveRoutine

@@ -23,6 +23,13 @@ void createWindows(const QString &helpFile)
     Form2 = new TForm2(Form1);
 }
 
+void showMainWindow(const QString &file)
+{
+    Form1->show();
+    if (!file.isEmpty())
+        QMetaObject::invokeMethod(Form1, [file] { Form1->openFile(file); }, Qt::QueuedConnection);
+}
+
 void destroyWindows()
 {
     delete Form1; // takes the preview window with it

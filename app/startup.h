@@ -17,4 +17,7 @@ QString applicationTitle();
 // defaults and the preview window, hidden. Showing the main window is left
 // to the caller.
 void createWindows(const QString &helpFile);
+// Shows the main window and, when `file` is named (on the command line),
+// opens it as soon as the window is up.
+void showMainWindow(const QString &file = {});
 void destroyWindows();

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -91,9 +92,23 @@ void type(const QString &editName, const QString &text)
     e->setFocus();
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
+    typeChars(e, text);
     if (e->text() != text)
         qFatal("typing into %s gave \"%s\"", qPrintable(editName), qPrintable(e->text()));
+}
+
+void typeChars(QWidget *w, const QString &text)
+{
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            QTest::keyClick(w, Qt::Key_Return);
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
 }
 
 void press(const QString &name)
@@ -240,6 +255,11 @@ void whenModal(std::function<void(T *)> answer)
 
 } // namespace
 
+void answerOpenDialog(const QString &path, QString *seen)
+{
+    answerSaveDialog(path, seen);
+}
+
 void answerSaveDialog(const QString &path, QString *seen)
 {
     whenModal<QFileDialog>([path, seen](QFileDialog *dialog) {
@@ -255,13 +275,35 @@ void answerSaveDialog(const QString &path, QString *seen)
     });
 }
 
-void answerMessageBox(QString *title, QString *text)
+void answerMessageBox(QString *title, QString *text, QString *details)
 {
-    whenModal<QMessageBox>([title, text](QMessageBox *box) {
+    whenModal<QMessageBox>([title, text, details](QMessageBox *box) {
         *title = box->windowTitle();
         *text = box->text();
+        if (details)
+            *details = box->detailedText();
         box->accept();
     });
+}
+
+void saveWithMainWindow(const QString &path)
+{
+    QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+    answerSaveDialog(path);
+    // The preview window has a Button7 of its own, so this one is taken
+    // from the main window rather than looked up by name.
+    Form1->Button7->setFocus();
+    QTest::keyClick(Form1->Button7, Qt::Key_Space);
+    QVERIFY2(QFileInfo(path).isFile(), qPrintable(QStringLiteral("%1 was not saved").arg(path)));
+}
+
+QString openWithMainWindow(const QString &path, QString *details)
+{
+    QString title, text;
+    answerOpenDialog(path);
+    answerMessageBox(&title, &text, details);
+    press(QStringLiteral("Button14"));
+    return text;
 }
 
 } // namespace testkit

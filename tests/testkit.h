@@ -53,6 +53,9 @@ void showPageOf(QWidget *control);
 
 // Replaces an edit's text by typing, as a user would.
 void type(const QString &editName, const QString &text);
+// Types `text` into the focused widget `w` key by key, letters of any
+// script included; a line break is the Return key.
+void typeChars(QWidget *w, const QString &text);
 // Clicks a button, check box or radio button with the space bar.
 void press(const QString &name);
 // Sets a check box to `checked` by clicking it when needed.
@@ -87,7 +90,18 @@ QByteArray golden(const QString &name);
 // Answers the next modal save dialog: types `path` and accepts, or cancels
 // when `path` is empty. `seen` receives the file name the dialog offered.
 void answerSaveDialog(const QString &path, QString *seen = nullptr);
-// Closes the next message box, reporting its title and text.
-void answerMessageBox(QString *title, QString *text);
+// Answers the next modal open dialog the same way.
+void answerOpenDialog(const QString &path, QString *seen = nullptr);
+// Closes the next message box, reporting its title and text (and the
+// text behind its details button).
+void answerMessageBox(QString *title, QString *text, QString *details = nullptr);
+
+// Saves the file with the main window's save button and its save dialog,
+// as a user does; fails the test unless the file was written.
+void saveWithMainWindow(const QString &path);
+// Opens `path` with the main window's open button and its dialog, and
+// closes the message box that follows (the report, or the problem),
+// returning its text (and details).
+QString openWithMainWindow(const QString &path, QString *details = nullptr);
 
 } // namespace testkit

@@ -36,11 +36,12 @@ private slots:
     void pagesAndSubPagesInOrder()
     {
         const QStringList captions = {"Basic Settings", "Log Files", "Console - Files/Directories",
-                                      "Botnet/Dcc/Telnet", "Advance", "Modules", "Scripts"};
+                                      "Botnet/Dcc/Telnet", "Advance", "Modules", "Scripts",
+                                      "Custom"};
         const QStringList names = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4",
-                                   "TabSheet5", "TabSheet6", "TabSheet7"};
-        QCOMPARE(Form1->Pages->count(), 7);
-        for (int i = 0; i < 7; ++i) {
+                                   "TabSheet5", "TabSheet6", "TabSheet7", "TabSheet33"};
+        QCOMPARE(Form1->Pages->count(), 8);
+        for (int i = 0; i < 8; ++i) {
             QCOMPARE(Form1->Pages->tabText(i), captions[i]);
             QCOMPARE(Form1->Pages->widget(i)->objectName(), names[i]);
         }
@@ -73,15 +74,23 @@ private slots:
 
     void theBottomRow()
     {
+        QCOMPARE(Form1->Button14->text(), "Open Config File ! ! !");
         QCOMPARE(Form1->Button12->text(), "Preview Config File ! ! !");
         QCOMPARE(Form1->Button7->text(), "Save Config File ! ! !");
         QCOMPARE(Form1->Button13->text(), "Help");
-        for (QPushButton *b : {Form1->Button12, Form1->Button7, Form1->Button13})
-            QCOMPARE(b->size(), QSize(193, 25));
+        for (QPushButton *b : {Form1->Button14, Form1->Button12, Form1->Button7, Form1->Button13}) {
+            QCOMPARE(b->size(), QSize(150, 25));
+            QVERIFY(Form1->rect().contains(b->geometry()));
+        }
+        QVERIFY(Form1->Button14->x() < Form1->Button12->x());
         QVERIFY(Form1->Button12->x() < Form1->Button7->x());
         QVERIFY(Form1->Button7->x() < Form1->Button13->x());
-        // The keyboard visits save before preview although it stands to its right.
+        // The keyboard visits open, then save before preview although it
+        // stands to its right.
         Form1->activateWindow();
+        Form1->Button14->setFocus();
+        QTest::keyClick(Form1->Button14, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form1->Button7);
         Form1->Button7->setFocus();
         QTest::keyClick(Form1->Button7, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), Form1->Button12);

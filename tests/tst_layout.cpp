@@ -108,7 +108,7 @@ private slots:
                 ++sheets;
             }
         }
-        QCOMPARE(sheets, 19); // six top pages and thirteen module pages
+        QCOMPARE(sheets, 20); // seven top pages and thirteen module pages
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 

@@ -22,21 +22,6 @@ QByteArray memoBytes()
     return SaveRoutine::fileBytes(Form2->Memo1->document());
 }
 
-// Sends each character as a typed key, whatever it is.
-void typeChars(QWidget *w, const QString &text)
-{
-    for (QChar c : text) {
-        if (c == QLatin1Char('\n')) {
-            QTest::keyClick(w, Qt::Key_Return);
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 void paste(QWidget *w, const QString &text)
 {
     QGuiApplication::clipboard()->setText(text);

@@ -41,7 +41,8 @@ private slots:
     {
         auto *pages = control<QTabWidget>("Pages");
         QCOMPARE(pages->tabText(pages->indexOf(find("TabSheet7"))), "Scripts");
-        QCOMPARE(pages->indexOf(find("TabSheet7")), pages->count() - 1);
+        // Only the Custom page's tab comes after it.
+        QCOMPARE(pages->indexOf(find("TabSheet7")), pages->count() - 2);
 
         for (const auto &[name, caption, text] :
              {std::tuple{"Edit46", "Script Path And Name :", "scripts/script.tcl"},

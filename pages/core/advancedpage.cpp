@@ -1,6 +1,7 @@
 #include "advancedpage.h"
 
 #include "linewriter.h"
+#include "sectionreader.h"
 
 AdvancedPage::AdvancedPage(QObject *parent) : SettingsPage(parent)
 {
@@ -55,4 +56,27 @@ void AdvancedPage::emitSection(LineWriter &w) const
     if (ui.CheckBox27->isChecked())
         w.spaced("set nat-ip \"" + ui.Edit44->text() + "\"");
     w.empty();
+}
+
+void AdvancedPage::readSection(SectionReader &r)
+{
+    r.quoted("owner", ui.Edit36);
+    r.bare("ignore-time", ui.Edit38);
+    r.bare("hourly-updates", ui.Edit37);
+    r.bare("max-dcc", ui.Edit39);
+    r.quoted("notify-newusers", ui.Edit159);
+    r.quoted("default-flags", ui.Edit41);
+    r.quoted("whois-fields", ui.Edit42);
+    r.bare("dupwait-timeout", ui.Edit40);
+    r.bare("must-be-owner", ui.Edit160);
+    r.setChecked(ui.CheckBox17, !r.call("unbind dcc n set *dcc:set"));
+    r.setChecked(ui.CheckBox18, !r.call("unbind dcc n tcl *dcc:tcl"));
+    r.setChecked(ui.CheckBox22, !r.call("unbind dcc n simul *dcc:simul"));
+    r.flag("enable-simul", ui.CheckBox23);
+    r.flag("allow-dk-cmds", ui.CheckBox24);
+    r.flag("die-on-sigterm", ui.CheckBox21);
+    r.flag("die-on-sighup", ui.CheckBox20);
+    r.optionalBare("reserved-portrange", ui.CheckBox25, ui.Edit45);
+    r.optionalQuoted("firewall", ui.CheckBox26, ui.Edit43);
+    r.optionalQuoted("nat-ip", ui.CheckBox27, ui.Edit44);
 }

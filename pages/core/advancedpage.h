@@ -12,6 +12,7 @@ class AdvancedPage : public SettingsPage
 public:
     explicit AdvancedPage(QObject *parent = nullptr);
     void emitSection(LineWriter &w) const override;
+    void readSection(SectionReader &r) override;
 
     void CheckBox25Click();
     void CheckBox26Click();

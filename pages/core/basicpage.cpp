@@ -1,6 +1,7 @@
 #include "basicpage.h"
 
 #include "linewriter.h"
+#include "sectionreader.h"
 
 BasicPage::BasicPage(QObject *parent) : SettingsPage(parent)
 {
@@ -34,5 +35,49 @@ void BasicPage::emitSection(LineWriter &w) const
     if (ui.CheckBox2->isChecked()) {
         w.plain("set my-hostname \"" + ui.Edit8->text() + "\"");
         w.spaced("set my-ip \"" + ui.Edit9->text() + "\"");
+    }
+}
+
+void BasicPage::readSection(SectionReader &r)
+{
+    r.shebang(ui.Edit1);
+    r.quoted("username", ui.Edit2);
+    r.quoted("admin", ui.Edit3);
+    r.quoted("network", ui.Edit4);
+    r.quoted("timezone", ui.Edit5);
+    r.quoted("offset", ui.Edit6);
+    // One language fits the page; more calls are kept as they are.
+    const QList<int> languages = r.unclaimed("addlang");
+    const QString language =
+        languages.size() == 1 ? r.quotedAfter(r.command(languages[0]), "addlang ") : QString();
+    r.setChecked(ui.CheckBox1, !language.isNull());
+    if (language.isNull()) {
+        r.setDefault(ui.Edit7);
+    } else {
+        r.setText(ui.Edit7, language);
+        r.hold(languages[0]);
+    }
+    // The host name and the address are written together, or not at all.
+    const QList<int> host = r.unclaimed("set", "my-hostname");
+    const QList<int> ip = r.unclaimed("set", "my-ip");
+    const QString hostValue = host.isEmpty() ? QString() : r.quotedValue(r.command(host.last()), "my-hostname");
+    const QString ipValue = ip.isEmpty() ? QString() : r.quotedValue(r.command(ip.last()), "my-ip");
+    const bool virtualHost = (!host.isEmpty() || !ip.isEmpty())
+                             && (host.isEmpty() || !hostValue.isNull())
+                             && (ip.isEmpty() || !ipValue.isNull());
+    r.setChecked(ui.CheckBox2, virtualHost);
+    hostValue.isNull() || !virtualHost ? r.setDefault(ui.Edit8) : r.setText(ui.Edit8, hostValue);
+    ipValue.isNull() || !virtualHost ? r.setDefault(ui.Edit9) : r.setText(ui.Edit9, ipValue);
+    if (virtualHost) {
+        for (const QList<int> &lines : {host, ip}) {
+            if (lines.isEmpty())
+                continue;
+            r.hold(lines.last());
+            r.replace(lines.first(lines.size() - 1));
+        }
+        if (host.isEmpty())
+            r.tookDefault("my-hostname");
+        if (ip.isEmpty())
+            r.tookDefault("my-ip");
     }
 }

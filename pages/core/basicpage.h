@@ -11,6 +11,7 @@ class BasicPage : public SettingsPage
 public:
     explicit BasicPage(QObject *parent = nullptr);
     void emitSection(LineWriter &w) const override;
+    void readSection(SectionReader &r) override;
 
     void CheckBox1Click();
     void CheckBox2Click();

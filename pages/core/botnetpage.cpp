@@ -1,6 +1,7 @@
 #include "botnetpage.h"
 
 #include "linewriter.h"
+#include "sectionreader.h"
 
 BotnetPage::BotnetPage(QObject *parent) : SettingsPage(parent)
 {
@@ -67,4 +68,82 @@ void BotnetPage::emitSection(LineWriter &w) const
     w.spaced("set dcc-flood-thr " + ui.Edit33->text());
     w.spaced("set telnet-flood " + ui.Edit34->text());
     w.spaced("set resolve-timeout " + ui.Edit35->text());
+}
+
+void BotnetPage::readSection(SectionReader &r)
+{
+    r.optionalQuoted("botnet-nick", ui.CheckBox8, ui.Edit27);
+    readListen(r);
+    readRemoteBoots(r);
+    r.flag("share-unlinks", ui.CheckBox9);
+    r.flag("protect-telnet", ui.CheckBox10);
+    r.flag("require-p", ui.CheckBox12);
+    r.flag("dcc-sanitycheck", ui.CheckBox11);
+    r.flag("open-telnets", ui.CheckBox13);
+    r.flag("stealth-telnets", ui.CheckBox14);
+    r.flag("paranoid-telnet-flood", ui.CheckBox16);
+    r.flag("use-telnet-banner", ui.CheckBox15);
+    r.bare("ident-timeout", ui.Edit31);
+    r.bare("connect-timeout", ui.Edit32);
+    r.bare("dcc-flood-thr", ui.Edit33);
+    r.bare("telnet-flood", ui.Edit34);
+    r.bare("resolve-timeout", ui.Edit35);
+}
+
+void BotnetPage::readListen(SectionReader &r)
+{
+    // "listen PORT all", or "listen PORT bots" with "listen PORT users":
+    // the port as written between the words. Any other listen (one with an
+    // address before the port, a third port) is kept with the rest, and
+    // then the page writes none of its own.
+    const QList<int> lines = r.unclaimed("listen");
+    auto port = [&](int i, const QString &type) {
+        const QString line = r.command(i).singleLine();
+        const QString end = QLatin1Char(' ') + type;
+        if (!line.startsWith(QLatin1String("listen ")) || !line.endsWith(end)
+            || line.size() < 7 + end.size())
+            return QString();
+        const QString port = line.mid(7, line.size() - 7 - end.size());
+        return port.trimmed().contains(QLatin1Char(' ')) ? QString() : port;
+    };
+    for (QLineEdit *edit : {ui.Edit28, ui.Edit29, ui.Edit30})
+        r.setDefault(edit);
+    if (lines.size() == 1 && !port(lines[0], "all").isNull()) {
+        r.setChecked(ui.RadioButton1, true);
+        r.setText(ui.Edit28, port(lines[0], "all"));
+        r.hold(lines[0]);
+        return;
+    }
+    if (lines.size() == 2) {
+        for (int bots : {0, 1}) {
+            const QString botsPort = port(lines[bots], "bots");
+            const QString usersPort = port(lines[1 - bots], "users");
+            if (botsPort.isNull() || usersPort.isNull())
+                continue;
+            r.setChecked(ui.RadioButton2, true);
+            r.setText(ui.Edit29, botsPort);
+            r.setText(ui.Edit30, usersPort);
+            r.hold(lines[0]);
+            r.hold(lines[1]);
+            return;
+        }
+    }
+    SectionReader::uncheckAll(ui.ListenGroup);
+}
+
+void BotnetPage::readRemoteBoots(SectionReader &r)
+{
+    QRadioButton *const choices[] = {ui.RadioButton3, ui.RadioButton4, ui.RadioButton5};
+    const QList<int> lines = r.unclaimed("set", "remote-boots");
+    const int choice = lines.isEmpty() ? -1 : r.flagValue(r.command(lines.last()), "remote-boots", 2);
+    if (choice < 0 || choice > 2) {
+        for (QRadioButton *radio : choices)
+            r.setDefault(radio);
+        if (lines.isEmpty())
+            r.tookDefault("remote-boots");
+        return;
+    }
+    r.setChecked(choices[choice], true);
+    r.hold(lines.last());
+    r.replace(lines.first(lines.size() - 1));
 }

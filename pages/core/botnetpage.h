@@ -16,11 +16,14 @@ class BotnetPage : public SettingsPage
 public:
     explicit BotnetPage(QObject *parent = nullptr);
     void emitSection(LineWriter &w) const override;
+    void readSection(SectionReader &r) override;
 
     void CheckBox8Click();
     void RadioButton1Click();
     void RadioButton2Click();
 
 private:
+    void readListen(SectionReader &r);
+    void readRemoteBoots(SectionReader &r);
     Ui::BotnetPage ui;
 };

@@ -1,6 +1,7 @@
 #include "consolefilespage.h"
 
 #include "linewriter.h"
+#include "sectionreader.h"
 
 ConsoleFilesPage::ConsoleFilesPage(QObject *parent) : SettingsPage(parent)
 {
@@ -23,4 +24,19 @@ void ConsoleFilesPage::emitSection(LineWriter &w) const
     w.spaced("set temp-path \"" + ui.Edit20->text() + "\"");
     w.spaced("set motd \"" + ui.Edit21->text() + "\"");
     w.spaced("set telnet-banner \"" + ui.Edit22->text() + "\"");
+}
+
+void ConsoleFilesPage::readSection(SectionReader &r)
+{
+    r.quoted("console", ui.Edit26);
+    r.quoted("userfile", ui.Edit17);
+    r.quoted("pidfile", ui.Edit23);
+    r.bare("userfile-perm", ui.Edit24);
+    r.flag("sort-users", ui.CheckBox7);
+    r.quoted("help-path", ui.Edit18);
+    r.quoted("text-path", ui.Edit19);
+    r.quoted("mod-path", ui.Edit25);
+    r.quoted("temp-path", ui.Edit20);
+    r.quoted("motd", ui.Edit21);
+    r.quoted("telnet-banner", ui.Edit22);
 }

@@ -11,6 +11,7 @@ class ConsoleFilesPage : public SettingsPage
 public:
     explicit ConsoleFilesPage(QObject *parent = nullptr);
     void emitSection(LineWriter &w) const override;
+    void readSection(SectionReader &r) override;
 
 private:
     Ui::ConsoleFilesPage ui;

@@ -1,6 +1,7 @@
 #include "logfilespage.h"
 
 #include "linewriter.h"
+#include "sectionreader.h"
 
 LogFilesPage::LogFilesPage(QObject *parent) : SettingsPage(parent)
 {
@@ -37,4 +38,63 @@ void LogFilesPage::emitSection(LineWriter &w) const
                     + m_logFiles->cell(2, r) + "\"");
         w.empty();
     }
+}
+
+namespace {
+// "logfile MODES CHANNEL "FILE"" as the program writes it, or the same
+// three words however quoted: the row {channel, modes, file}.
+QStringList logFileRow(const SectionReader::Command &c)
+{
+    const QString line = c.singleLine();
+    if (line.startsWith(QLatin1String("logfile ")) && line.endsWith(QLatin1Char('"'))) {
+        const QString body = line.mid(8).chopped(1);
+        for (int quote = int(body.indexOf(QLatin1String(" \""))); quote >= 0;
+             quote = int(body.indexOf(QLatin1String(" \""), quote + 1))) {
+            const QString before = body.left(quote);
+            const int blank = int(before.indexOf(QLatin1Char(' ')));
+            if (blank >= 0)
+                return {before.mid(blank + 1), before.left(blank), body.mid(quote + 2)};
+        }
+    }
+    if (c.byLine || c.words.size() != 4)
+        return {};
+    for (int i = 1; i < 3; ++i)
+        if (c.words[i].quoting != ConfigReader::Word::Quoting::Bare)
+            return {};
+    const QString file = SectionReader::quotedAfter(c, QStringLiteral("logfile %1 %2 ")
+                                                           .arg(c.words[1].text, c.words[2].text));
+    if (file.isNull())
+        return {};
+    return {c.words[2].text, c.words[1].text, file};
+}
+} // namespace
+
+void LogFilesPage::readSection(SectionReader &r)
+{
+    r.bare("max-logs", ui.Edit10);
+    r.bare("max-logsize", ui.Edit11);
+    r.flag("quick-logs", ui.CheckBox3);
+    r.flag("log-time", ui.CheckBox4);
+    r.flag("quiet-save", ui.CheckBox6);
+    r.bare("switch-logfiles-at", ui.Edit14);
+    r.flag("keep-all-logs", ui.CheckBox5);
+    r.quoted("logfile-suffix", ui.Edit13);
+    // Every logfile line the page can write goes into the list; a first
+    // row with no channel would not be written at all, so then none does.
+    QList<QStringList> rows;
+    QList<int> held;
+    for (int i : r.unclaimed("logfile")) {
+        QStringList row = logFileRow(r.command(i));
+        if (row.isEmpty())
+            continue;
+        rows.append(std::move(row));
+        held.append(i);
+    }
+    if (!rows.isEmpty() && rows.constFirst().constFirst().isEmpty()) {
+        rows.clear();
+        held.clear();
+    }
+    m_logFiles->setEntries(rows);
+    for (int i : held)
+        r.hold(i);
 }

@@ -12,6 +12,7 @@ public:
     explicit LogFilesPage(QObject *parent = nullptr);
     void formShow() override;
     void emitSection(LineWriter &w) const override;
+    void readSection(SectionReader &r) override;
 
     void Button1Click() { m_logFiles->add(); }
     void Button2Click() { m_logFiles->remove(); }

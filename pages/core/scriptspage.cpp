@@ -1,6 +1,7 @@
 #include "scriptspage.h"
 
 #include "linewriter.h"
+#include "sectionreader.h"
 
 ScriptsPage::ScriptsPage(QObject *parent) : SettingsPage(parent)
 {
@@ -41,4 +42,34 @@ void ScriptsPage::emitSection(LineWriter &w) const
             w.plain("loadhelp " + m_helpFiles->cell(0, r));
         w.empty();
     }
+}
+
+namespace {
+// Every "source PATH" (or "loadhelp NAME") line, one row each, the path as
+// written; a first row that is empty would not be written, so then none is.
+void readRows(SectionReader &r, const QString &command, ListEditor *list)
+{
+    QList<QStringList> rows;
+    QList<int> held;
+    for (int i : r.unclaimed(command)) {
+        const QString path = r.bareAfter(r.command(i), command + QLatin1Char(' '));
+        if (path.isNull())
+            continue;
+        rows.append({path});
+        held.append(i);
+    }
+    if (!rows.isEmpty() && rows.constFirst().constFirst().isEmpty()) {
+        rows.clear();
+        held.clear();
+    }
+    list->setEntries(rows);
+    for (int i : held)
+        r.hold(i);
+}
+} // namespace
+
+void ScriptsPage::readSection(SectionReader &r)
+{
+    readRows(r, QStringLiteral("source"), m_scripts);
+    readRows(r, QStringLiteral("loadhelp"), m_helpFiles);
 }

@@ -13,6 +13,7 @@ public:
     explicit ScriptsPage(QObject *parent = nullptr);
     void formShow() override;
     void emitSection(LineWriter &w) const override;
+    void readSection(SectionReader &r) override;
 
     void Button4Click() { m_scripts->add(); }
     void Button3Click() { m_scripts->remove(); }

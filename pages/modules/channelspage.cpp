@@ -1,6 +1,9 @@
 #include "channelspage.h"
 
+#include <QRegularExpression>
+
 #include "linewriter.h"
+#include "sectionreader.h"
 
 namespace {
 
@@ -73,4 +76,61 @@ void ChannelsPage::emitSection(LineWriter &w) const
     for (const ChannelFlag &flag : GlobalFlags)
         w.plain(QLatin1String((ui2.*flag.box)->isChecked() ? "  +" : "  -") + QLatin1String(flag.name));
     w.spaced("}");
+}
+
+void ChannelsPage::readSection(SectionReader &r)
+{
+    r.load(ui.CheckBox28, "channels");
+    r.quoted("chanfile", ui.Edit49);
+    r.bare("ban-time", ui.Edit50);
+    r.bare("exempt-time", ui.Edit51);
+    r.bare("invite-time", ui.Edit52);
+    r.flag("force-expire", ui.CheckBox29);
+    r.flag("share-greet", ui.CheckBox30);
+    r.flag("use-info", ui.CheckBox31);
+    r.bare("global-flood-chan", ui.Edit53);
+    r.bare("global-flood-join", ui.Edit58);
+    r.bare("global-flood-kick", ui.Edit55);
+    r.bare("global-flood-nick", ui.Edit56);
+    r.bare("global-flood-deop", ui.Edit54);
+    r.bare("global-flood-ctcp", ui.Edit57);
+    r.bare("global-aop-delay", ui.Edit59);
+    r.quoted("global-chanmode", ui.Edit60);
+    r.flag("global-idle-kick", ui2.CheckBox32);
+    r.bare("global-stopnethack-mode", ui2.Edit61);
+    r.bare("global-revenge-mode", ui2.Edit62);
+    readGlobalFlags(r);
+}
+
+void ChannelsPage::readGlobalFlags(SectionReader &r)
+{
+    // The page holds the block it writes: every flag once, in its order,
+    // each with its + or -. Any other list is kept as it stands.
+    const QList<int> lines = r.unclaimed("set", "global-chanset");
+    QList<bool> on;
+    if (!lines.isEmpty()) {
+        const SectionReader::Command &c = r.command(lines.last());
+        const QStringList flags = c.words.size() == 3 && !c.byLine
+                                      ? c.words[2].text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)
+                                      : QStringList();
+        if (flags.size() == std::ssize(GlobalFlags)) {
+            for (qsizetype i = 0; i < flags.size(); ++i) {
+                const QString &f = flags[i];
+                if ((f[0] != u'+' && f[0] != u'-') || QStringView(f).mid(1) != QLatin1String(GlobalFlags[i].name))
+                    break;
+                on.append(f[0] == u'+');
+            }
+        }
+    }
+    if (on.size() != std::ssize(GlobalFlags)) {
+        for (const ChannelFlag &flag : GlobalFlags)
+            r.setDefault(ui2.*flag.box);
+        if (lines.isEmpty())
+            r.tookDefault("global-chanset");
+        return;
+    }
+    for (qsizetype i = 0; i < on.size(); ++i)
+        r.setChecked(ui2.*GlobalFlags[i].box, on[i]);
+    r.hold(lines.last());
+    r.replace(lines.first(lines.size() - 1));
 }

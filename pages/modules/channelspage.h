@@ -13,8 +13,10 @@ public:
     explicit ChannelsPage(QObject *parent = nullptr);
     Placement placement() const override { return Placement::ModulesPage; }
     void emitSection(LineWriter &w) const override;
+    void readSection(SectionReader &r) override;
 
 private:
+    void readGlobalFlags(SectionReader &r);
     Ui::ChannelsPage ui;
     Ui::Channels2Page ui2;
 };

@@ -13,6 +13,7 @@ public:
     explicit ConsoleModulePage(QObject *parent = nullptr);
     Placement placement() const override { return Placement::ModulesPage; }
     void emitSection(LineWriter &w) const override;
+    void readSection(SectionReader &r) override;
 
 private:
     Ui::ConsoleModulePage ui;

@@ -1,6 +1,7 @@
 #include "dnsctcppage.h"
 
 #include "linewriter.h"
+#include "sectionreader.h"
 
 DnsCtcpPage::DnsCtcpPage(QObject *parent) : SettingsPage(parent)
 {
@@ -16,4 +17,11 @@ void DnsCtcpPage::emitSection(LineWriter &w) const
     w.moduleBanner("CTCP");
     w.load(ui.CheckBox74, "ctcp");
     w.spaced("set ctcp-mode " + ui.Edit80->text());
+}
+
+void DnsCtcpPage::readSection(SectionReader &r)
+{
+    r.load(ui.CheckBox73, "dns");
+    r.load(ui.CheckBox74, "ctcp");
+    r.bare("ctcp-mode", ui.Edit80);
 }

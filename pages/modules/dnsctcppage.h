@@ -11,6 +11,7 @@ public:
     explicit DnsCtcpPage(QObject *parent = nullptr);
     Placement placement() const override { return Placement::ModulesPage; }
     void emitSection(LineWriter &w) const override;
+    void readSection(SectionReader &r) override;
 
 private:
     Ui::DnsCtcpPage ui;

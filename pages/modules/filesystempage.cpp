@@ -1,6 +1,7 @@
 #include "filesystempage.h"
 
 #include "linewriter.h"
+#include "sectionreader.h"
 
 FileSystemPage::FileSystemPage(QObject *parent) : SettingsPage(parent)
 {
@@ -17,4 +18,15 @@ void FileSystemPage::emitSection(LineWriter &w) const
     w.spaced("set max-file-users " + ui.Edit100->text());
     w.spaced("set max-filesize " + ui.Edit101->text());
     w.spacedFlag(ui.CheckBox99, "set upload-to-pwd");
+}
+
+void FileSystemPage::readSection(SectionReader &r)
+{
+    r.load(ui.CheckBox98, "filesys");
+    r.quoted("files-path", ui.Edit97);
+    r.quoted("incoming-path", ui.Edit98);
+    r.quoted("filedb-path", ui.Edit99);
+    r.bare("max-file-users", ui.Edit100);
+    r.bare("max-filesize", ui.Edit101);
+    r.flag("upload-to-pwd", ui.CheckBox99);
 }

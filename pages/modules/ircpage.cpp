@@ -1,6 +1,7 @@
 #include "ircpage.h"
 
 #include "linewriter.h"
+#include "sectionreader.h"
 #include "serverpage.h"
 
 namespace {
@@ -76,4 +77,85 @@ void IrcPage::emitSection(LineWriter &w) const
         w.spaced("#set kick-method " + ui2.Edit91->text());
         w.spaced("#set modes-per-line " + ui2.Edit90->text());
     }
+}
+
+void IrcPage::readSection(SectionReader &r)
+{
+    const int netType = m_server.networkType(); // read before this page
+    r.load(ui.CheckBox75, "irc");
+    r.flag("bounce-bans", ui.CheckBox76);
+    r.flag("bounce-modes", ui.CheckBox77);
+    r.flag("kick-fun", ui.CheckBox78);
+    r.flag("ban-fun", ui.CheckBox79);
+    r.flag("learn-users", ui.CheckBox80);
+    r.flag("no-chanrec-info", ui.CheckBox81);
+    r.bare("max-modes", ui.Edit81);
+    r.bare("max-bans", ui.Edit82);
+    r.bare("wait-split", ui.Edit83);
+    r.bare("wait-info", ui.Edit84);
+    r.bare("mode-buf-length", ui.Edit85);
+    readMessageCommand(r, "hello", ui.CheckBox19, ui.Edit86, true);
+    readMessageCommand(r, "ident", ui.CheckBox187, ui.Edit87, false);
+    readMessageCommand(r, "addhost", ui.CheckBox188, ui.Edit161, false);
+    r.flag("bounce-exempts", ui2.CheckBox82);
+    r.flag("bounce-invites", ui2.CheckBox83);
+    if (netType == IrcNet) {
+        r.flag("use-exempts", ui2.CheckBox84);
+        r.flag("use-invites", ui2.CheckBox88);
+    } else {
+        r.fixedComment("#set use-exempts 0");
+        r.fixedComment("#set use-invites 0");
+        r.setDefault(ui2.CheckBox84);
+        r.setDefault(ui2.CheckBox88);
+    }
+    r.flag("prevent-mixing", ui2.CheckBox89);
+    r.bare("max-exempts", ui2.Edit88);
+    r.bare("max-invites", ui2.Edit89);
+    const bool others = netType == OtherNetworks;
+    if (others) {
+        r.flag("include-lk", ui2.CheckBox86);
+        r.flag("use-354", ui2.CheckBox87);
+        r.flag("rfc-compliant", ui2.CheckBox90);
+    } else {
+        r.fixedComment("#set include-lk 1");
+        r.fixedComment("#set use-354 0");
+        r.fixedComment("#set rfc-compliant 1");
+        for (QCheckBox *box : {ui2.CheckBox86, ui2.CheckBox87, ui2.CheckBox90})
+            r.setDefault(box);
+    }
+    r.bare("kick-method", ui2.Edit91, others);
+    r.bare("modes-per-line", ui2.Edit90, others);
+}
+
+void IrcPage::readMessageCommand(SectionReader &r, const QString &name, QCheckBox *box,
+                                 QLineEdit *word, bool unbindOnlyToRename)
+{
+    // "unbind msg - NAME *msg:NAME", then "bind msg - WORD *msg:NAME" when
+    // the command answers to a word of the user's. hello is unbound only
+    // to be renamed; ident and addhost are always unbound.
+    const QString handler = QLatin1String(" *msg:") + name;
+    const QString unbind = QLatin1String("unbind msg - ") + name + handler;
+    QString renamed;
+    int bind = -1;
+    for (int i : r.unclaimed("bind", "msg")) {
+        const QString rest = r.bareAfter(r.command(i), QStringLiteral("bind msg - "));
+        if (rest.endsWith(handler)) {
+            renamed = rest.chopped(handler.size());
+            bind = i;
+        }
+    }
+    bool unbound = false;
+    if (!unbindOnlyToRename || bind >= 0)
+        unbound = r.call(unbind);
+    if (unbindOnlyToRename && !unbound)
+        bind = -1; // a bind without its unbind: the page cannot write that
+    r.setChecked(box, bind >= 0);
+    if (bind < 0) {
+        r.setDefault(word);
+        if (!unbindOnlyToRename && !unbound)
+            r.tookDefault(unbind);
+        return;
+    }
+    r.setText(word, renamed);
+    r.hold(bind);
 }

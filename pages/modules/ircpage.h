@@ -16,8 +16,11 @@ public:
     explicit IrcPage(const ServerPage &server, QObject *parent = nullptr);
     Placement placement() const override { return Placement::ModulesPage; }
     void emitSection(LineWriter &w) const override;
+    void readSection(SectionReader &r) override;
 
 private:
+    void readMessageCommand(SectionReader &r, const QString &name, QCheckBox *box,
+                            QLineEdit *word, bool unbindOnlyToRename);
     const ServerPage &m_server;
     Ui::IrcPage ui;
     Ui::Irc2Page ui2;

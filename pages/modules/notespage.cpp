@@ -1,6 +1,7 @@
 #include "notespage.h"
 
 #include "linewriter.h"
+#include "sectionreader.h"
 
 NotesPage::NotesPage(QObject *parent) : SettingsPage(parent)
 {
@@ -17,4 +18,15 @@ void NotesPage::emitSection(LineWriter &w) const
     w.spacedFlag(ui.CheckBox101, "set allow-fwd");
     w.spacedFlag(ui.CheckBox102, "set notify-users");
     w.spacedFlag(ui.CheckBox103, "set notify-onjoin");
+}
+
+void NotesPage::readSection(SectionReader &r)
+{
+    r.load(ui.CheckBox100, "notes");
+    r.quoted("notefile", ui.Edit102);
+    r.bare("max-notes", ui.Edit103);
+    r.bare("note-life", ui.Edit104);
+    r.flag("allow-fwd", ui.CheckBox101);
+    r.flag("notify-users", ui.CheckBox102);
+    r.flag("notify-onjoin", ui.CheckBox103);
 }

@@ -15,6 +15,7 @@ public:
     Placement placement() const override { return Placement::ModulesPage; }
     void formShow() override;
     void emitSection(LineWriter &w) const override;
+    void readSection(SectionReader &r) override;
 
     // The network type, 0 to 5, in the order of the bot's net-type values.
     // The irc module's section reads it too.
@@ -25,6 +26,8 @@ public:
     void StringGrid4SelectCell(int column, int row) { m_servers->selectCell(column, row); }
 
 private:
+    void readNetworkType(SectionReader &r);
+    void readServers(SectionReader &r);
     // One row of the server list: its cells joined by ":", empty ones left out.
     QString serverEntry(int row) const;
 

@@ -1,6 +1,7 @@
 #include "sharepage.h"
 
 #include "linewriter.h"
+#include "sectionreader.h"
 
 SharePage::SharePage(QObject *parent) : SettingsPage(parent)
 {
@@ -20,4 +21,16 @@ void SharePage::emitSection(LineWriter &w) const
     w.spacedFlag(ui.CheckBox95, set + "private-global");
     w.spacedFlag(ui.CheckBox96, set + "private-user");
     w.spacedFlag(ui.CheckBox97, set + "override-bots");
+}
+
+void SharePage::readSection(SectionReader &r)
+{
+    r.load(ui.CheckBox93, "share");
+    const bool loaded = ui.CheckBox93->isChecked();
+    r.bare("resync-time", ui.Edit95, loaded);
+    r.quoted("private-globals", ui.Edit96, loaded);
+    r.flag("allow-resync", ui.CheckBox94, loaded);
+    r.flag("private-global", ui.CheckBox95, loaded);
+    r.flag("private-user", ui.CheckBox96, loaded);
+    r.flag("override-bots", ui.CheckBox97, loaded);
 }

@@ -1,6 +1,7 @@
 #include "transferpage.h"
 
 #include "linewriter.h"
+#include "sectionreader.h"
 
 TransferPage::TransferPage(QObject *parent) : SettingsPage(parent)
 {
@@ -22,4 +23,16 @@ void TransferPage::emitSection(LineWriter &w) const
     w.load(ui.CheckBox92, "compress");
     w.spacedFlag(ui.CheckBox189, "set share-compressed");
     w.spaced("set compress-level " + ui.Edit94->text());
+}
+
+void TransferPage::readSection(SectionReader &r)
+{
+    r.load(ui.CheckBox85, "transfer");
+    r.bare("max-dloads", ui.Edit68);
+    r.bare("dcc-block", ui.Edit69);
+    r.bare("xfer-timeout", ui.Edit92);
+    r.flag("copy-to-tmp", ui.CheckBox91);
+    r.load(ui.CheckBox92, "compress");
+    r.flag("share-compressed", ui.CheckBox189);
+    r.bare("compress-level", ui.Edit94);
 }

@@ -12,6 +12,7 @@ public:
     explicit TransferPage(QObject *parent = nullptr);
     Placement placement() const override { return Placement::ModulesPage; }
     void emitSection(LineWriter &w) const override;
+    void readSection(SectionReader &r) override;
 
 private:
     Ui::TransferPage ui;

@@ -28,17 +28,6 @@ QStringList missingControls(const QStringList &names)
     return missing;
 }
 
-void saveWithMainWindow(const QString &path)
-{
-    QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
-    testkit::answerSaveDialog(path);
-    // The preview window has a Button7 of its own, so this one is taken
-    // from the main window rather than looked up by name.
-    Form1->Button7->setFocus();
-    QTest::keyClick(Form1->Button7, Qt::Key_Space);
-    QVERIFY2(QFileInfo(path).isFile(), qPrintable(QStringLiteral("%1 was not saved").arg(path)));
-}
-
 void typicalSetup()
 {
     testkit::setChecked(QStringLiteral("CheckBox182"), true);

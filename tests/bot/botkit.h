@@ -15,10 +15,6 @@ namespace botkit {
 // Returns the names missing from the main window (empty when all are there).
 QStringList missingControls(const QStringList &names);
 
-// Saves the file with the main window's save button and its save dialog,
-// as a user does; fails the test unless the file was written.
-void saveWithMainWindow(const QString &path);
-
 // The least a bot needs to run: the Blowfish encryption module and one
 // server, 127.0.0.1 on port 6667.
 void typicalSetup();

@@ -1,0 +1,203 @@
+#include "openroutine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "configreader.h"
+#include "saveroutine.h"
+#include "sectionreader.h"
+#include "settingspage.h"
+#include "startup.h"
+
+namespace OpenRoutine {
+
+namespace {
+
+void showProblem(QWidget *window, const QString &path, const QString &problem)
+{
+    QMessageBox::critical(window, applicationTitle(),
+                          QStringLiteral("Cannot open %1: %2.")
+                              .arg(QDir::toNativeSeparators(path), problem));
+}
+
+// The file's bytes, or a null array after saying why there are none.
+QByteArray readBytes(QWidget *window, const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        showProblem(window, path, QStringLiteral("there is no such file"));
+        return {};
+    }
+    if (info.isDir()) {
+        showProblem(window, path, QStringLiteral("it is a folder, not a file"));
+        return {};
+    }
+    if (!info.isFile()) {
+        showProblem(window, path, QStringLiteral("it is not an ordinary file"));
+        return {};
+    }
+    if (info.size() > ConfigReader::MaxFileSize) {
+        showProblem(window, path,
+                    QStringLiteral("at %1 MB it is too large to be a configuration file")
+                        .arg(info.size() / (1024 * 1024)));
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showProblem(window, path, file.errorString().toLower());
+        return {};
+    }
+    QByteArray bytes = file.read(ConfigReader::MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        showProblem(window, path, file.errorString().toLower());
+        return {};
+    }
+    if (bytes.isNull())
+        bytes = QByteArray(""); // empty, but read
+    return bytes;
+}
+
+QString firstLine(const QString &text)
+{
+    const int br = int(text.indexOf(QLatin1Char('\n')));
+    return br < 0 ? text : text.left(br) + QStringLiteral(" …");
+}
+
+QString plural(qsizetype n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+void showReport(TForm1 *window, const QString &path, const OpenReport &report)
+{
+    const QString name = QFileInfo(path).fileName();
+    QStringList summary;
+    summary << QStringLiteral("Opened %1.").arg(name);
+    summary << QStringLiteral("%1 went to their controls.")
+                   .arg(plural(report.settings, "setting", "settings"));
+    summary << (report.kept.isEmpty()
+                    ? QStringLiteral("No command had to be kept on the Custom page.")
+                    : QStringLiteral("%1 no page holds %2 kept word for word on the Custom page.")
+                          .arg(plural(report.kept.size(), "command", "commands"),
+                               QLatin1String(report.kept.size() == 1 ? "is" : "are")));
+    if (report.comments > 0)
+        summary << QStringLiteral("%1 dropped.")
+                       .arg(plural(report.comments, "comment line was", "comment lines were"));
+    if (!report.defaults.isEmpty())
+        summary << QStringLiteral("%1 not in the file and took the pages' defaults.")
+                       .arg(plural(report.defaults.size(), "setting was", "settings were"));
+    if (report.latin1)
+        summary << QStringLiteral("The file is not UTF-8: it was read as Latin-1.");
+    if (report.byteOrderMark)
+        summary << QStringLiteral("The byte order mark at its start was dropped.");
+    summary << QStringLiteral("The first save over %1 keeps its original as %2.")
+                   .arg(name, QFileInfo(backupName(path)).fileName());
+
+    QStringList details;
+    auto section = [&details](const QString &title, const QList<OpenReport::Line> &lines) {
+        if (lines.isEmpty())
+            return;
+        details << title;
+        for (const OpenReport::Line &l : lines)
+            details << QStringLiteral("  line %1: %2").arg(l.line).arg(firstLine(l.text));
+        details << QString();
+    };
+    section(QStringLiteral("Kept on the Custom page:"), report.kept);
+    section(QStringLiteral("Set again further on (the later line counts):"), report.replaced);
+    section(QStringLiteral("Taken with a change of form:"), report.notes);
+    if (!report.defaults.isEmpty())
+        details << QStringLiteral("Not in the file, so at the pages' defaults:")
+                << QStringLiteral("  ") + report.defaults.join(QStringLiteral(", "));
+
+    QMessageBox box(QMessageBox::Information, applicationTitle(), summary.join(QLatin1Char('\n')),
+                    QMessageBox::Ok, window);
+    box.setObjectName(QStringLiteral("OpenReport"));
+    box.setDetailedText(details.join(QLatin1Char('\n')));
+    box.exec();
+}
+
+} // namespace
+
+void chooseAndOpen(TForm1 *window, QFileDialog *&dialog)
+{
+    if (!dialog) {
+        dialog = new QFileDialog(window);
+        dialog->setObjectName(QStringLiteral("OpenDialog1"));
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setWindowTitle(QStringLiteral("Open Config File"));
+    }
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    openFile(window, dialog->selectedFiles().constFirst());
+}
+
+bool openFile(TForm1 *window, const QString &path)
+{
+    const QByteArray bytes = readBytes(window, path);
+    if (bytes.isNull())
+        return false;
+    ConfigReader::File file;
+    ConfigReader::Error error;
+    if (!ConfigReader::read(bytes, &file, &error)) {
+        showProblem(window, path,
+                    error.line > 0 ? QStringLiteral("line %1: %2").arg(error.line).arg(error.message)
+                                   : error.message);
+        return false;
+    }
+    // From here on nothing can fail: the pages set their controls.
+    SectionReader reader(file, window->controlDefaults());
+    SettingsPage *rest = nullptr;
+    for (SettingsPage *page : window->settingsPages()) {
+        if (page->keepsTheRest())
+            rest = page;
+        else
+            page->readSection(reader);
+    }
+    if (rest)
+        rest->readSection(reader);
+
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    window->setOpenedFile(absolute);
+    SaveRoutine::offerName(window, window->SaveDialog1, absolute);
+    SaveRoutine::offerName(Form2, Form2->SaveDialog1, absolute);
+    if (Form2->isVisible())
+        Form2->CreateMemo();
+    showReport(window, absolute, reader.report());
+    return true;
+}
+
+QString backupName(const QString &path)
+{
+    QString name = path + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = QStringLiteral("%1.%2.bak").arg(path).arg(n);
+    return name;
+}
+
+bool keepOriginal(QWidget *window, const QString &path)
+{
+    const QString opened = Form1->openedFile();
+    if (opened.isEmpty() || Form1->originalKept() || !QFileInfo::exists(path)
+        || QFileInfo(path).canonicalFilePath() != QFileInfo(opened).canonicalFilePath())
+        return true;
+    const QString backup = backupName(path);
+    QFile original(path);
+    if (!original.copy(backup)) {
+        QMessageBox::critical(window, applicationTitle(),
+                              QStringLiteral("Cannot keep the original of %1 as %2: %3. The file was "
+                                             "not replaced.")
+                                  .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup),
+                                       original.errorString().toLower()));
+        return false;
+    }
+    Form1->setOriginalKept();
+    return true;
+}
+
+} // namespace OpenRoutine

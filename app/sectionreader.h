@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "configreader.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+// What every control of the main window holds before the user changes
+// anything: the value a setting takes when an opened file does not have it.
+class ControlDefaults
+{
+public:
+    void capture(const QWidget *root);
+    QString text(const QLineEdit *edit) const;
+    bool checked(const QAbstractButton *box) const;
+    int index(const QComboBox *combo) const;
+
+private:
+    QHash<const QObject *, QVariant> m_values;
+};
+
+// What opening a file did, for the user.
+struct OpenReport
+{
+    struct Line
+    {
+        int line = 0;
+        QString text;
+    };
+    int settings = 0;        // commands that went to controls
+    QList<Line> kept;        // commands kept word for word on the kept-lines page
+    QList<Line> replaced;    // set again later in the file: the later line counts
+    QList<Line> notes;       // how a line was taken
+    int comments = 0;        // comment lines dropped
+    QStringList defaults;    // settings the file does not have
+    bool latin1 = false;
+    bool byteOrderMark = false;
+};
+
+// The reading half of the pages: each page claims the commands of an opened
+// file that its section writes, through verbs that mirror LineWriter's, and
+// sets its controls from them. A command a control cannot hold exactly is
+// left alone, and ends up on the kept-lines page word for word; a setting
+// the file does not have takes its control's default.
+//
+// A value is recognised by the shape of the line the program writes for it
+// first (so that a value holding a double quote or a bracket, which is not
+// valid Tcl, still comes back as typed), and else by Tcl's words, converted
+// when the program's form of the line gives the bot the same value.
+class SectionReader
+{
+public:
+    using Command = ConfigReader::Command;
+
+    SectionReader(const ConfigReader::File &file, const ControlDefaults &defaults);
+
+    // "#!" and the bot's executable: the file's first line.
+    void shebang(QLineEdit *edit);
+    // set NAME "TEXT". When the page writes the line commented out (`live`
+    // false), a commented line gives the edit its text, and a live one
+    // cannot be held.
+    void quoted(const QString &name, QLineEdit *edit, bool live = true);
+    // set NAME TEXT
+    void bare(const QString &name, QLineEdit *edit, bool live = true);
+    // set NAME 0 or 1
+    void flag(const QString &name, QAbstractButton *box, bool live = true);
+    // A line the page writes as it stands, commented out: "#set include-lk 1".
+    void fixedComment(const QString &line);
+    // loadmodule NAME, or "#loadmodule NAME" when the box is unchecked.
+    void load(QAbstractButton *box, const QString &module,
+              const QString &command = QStringLiteral("loadmodule"));
+    // A setting written only while its Enable box is checked.
+    void optionalQuoted(const QString &name, QAbstractButton *enable, QLineEdit *edit);
+    void optionalBare(const QString &name, QAbstractButton *enable, QLineEdit *edit);
+    // A call written as it stands, "unbind dcc n set *dcc:set": true when the
+    // file makes it (with the same words, however quoted).
+    bool call(const QString &line);
+
+    // For a page's own kinds of line: the commands no page has claimed yet
+    // whose first words are these, in the file's order.
+    QList<int> unclaimed(const QString &first, const QString &second = {}) const;
+    const Command &command(int index) const { return m_file.commands[index]; }
+    // The command went to a control; `note` says how, when it was changed.
+    void hold(int index, const QString &note = {});
+    // A commented line the page writes itself.
+    void own(int index);
+    // Earlier lines that set what a later line sets again.
+    void replace(const QList<int> &earlier);
+    // A setting the file does not have: its control keeps the default.
+    void tookDefault(const QString &setting);
+
+    // Setting controls, only where the value changes.
+    void setText(QLineEdit *edit, const QString &text);
+    void setChecked(QAbstractButton *box, bool checked);
+    void setIndex(QComboBox *combo, int index);
+    void setDefault(QLineEdit *edit);
+    void setDefault(QAbstractButton *box);
+    // Leaves no button of the group checked.
+    static void uncheckAll(QButtonGroup *group);
+    const ControlDefaults &defaults() const { return m_defaults; }
+
+    // The value of `set NAME ...` in the program's form, when the command
+    // is one the control can hold exactly; a null string otherwise.
+    static QString quotedValue(const Command &c, const QString &name);
+    static QString bareValue(const Command &c, const QString &name);
+    // The same after any start of a line: "addlang ", "bind msg - ".
+    static QString quotedAfter(const Command &c, const QString &prefix);
+    static QString bareAfter(const Command &c, const QString &prefix);
+    // A small number, 0 to `highest` (a box's 0 or 1, a choice of
+    // radio buttons); -1 when the value is none of them.
+    static int flagValue(const Command &c, const QString &name, int highest = 1);
+
+    // Once every page has read: the commands nobody claimed, in order.
+    QList<const Command *> rest();
+    const OpenReport &report() const { return m_report; }
+
+private:
+    enum class State : unsigned char { Free, Held, Owned, Replaced, Kept };
+    enum class Form { Quoted, Bare };
+    void textSetting(const QString &name, QLineEdit *edit, bool live, Form form);
+    static QString formValue(const Command &c, const QString &prefix, Form form);
+    QString commentValue(const QString &name, Form form);
+    void optionalSetting(const QString &name, QAbstractButton *enable, QLineEdit *edit, Form form);
+
+    const ConfigReader::File &m_file;
+    const ControlDefaults &m_defaults;
+    QList<State> m_state;
+    QHash<QString, QList<int>> m_index;
+    OpenReport m_report;
+};
