@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "listeditor.h"
+
 void ControlDefaults::capture(const QWidget *root)
 {
     m_values.clear();
@@ -104,6 +106,21 @@ void SectionReader::replace(const QList<int> &earlier)
         m_state[i] = State::Replaced;
         m_report.replaced.append({command(i).line, command(i).text});
     }
+}
+
+void SectionReader::holdLast(const QList<int> &lines, const QString &note)
+{
+    hold(lines.last(), note);
+    replace(lines.first(lines.size() - 1));
+}
+
+void SectionReader::setList(ListEditor *list, QList<QStringList> rows, const QList<int> &lines)
+{
+    const bool written = !rows.isEmpty() && !rows.constFirst().value(0).isEmpty();
+    list->setEntries(written ? rows : QList<QStringList>());
+    if (written)
+        for (int i : lines)
+            hold(i);
 }
 
 void SectionReader::tookDefault(const QString &setting)
@@ -253,8 +270,7 @@ void SectionReader::textSetting(const QString &name, QLineEdit *edit, bool live,
         return;
     }
     setText(edit, value);
-    hold(lines.last());
-    replace(lines.first(lines.size() - 1));
+    holdLast(lines);
 }
 
 void SectionReader::quoted(const QString &name, QLineEdit *edit, bool live)
@@ -292,8 +308,7 @@ void SectionReader::flag(const QString &name, QAbstractButton *box, bool live)
         return;
     }
     setChecked(box, value == 1);
-    hold(lines.last());
-    replace(lines.first(lines.size() - 1));
+    holdLast(lines);
 }
 
 void SectionReader::fixedComment(const QString &line)
@@ -336,8 +351,7 @@ void SectionReader::optionalSetting(const QString &name, QAbstractButton *enable
     }
     setChecked(enable, true);
     setText(edit, value);
-    hold(lines.last());
-    replace(lines.first(lines.size() - 1));
+    holdLast(lines);
 }
 
 void SectionReader::optionalQuoted(const QString &name, QAbstractButton *enable, QLineEdit *edit)

@@ -12,6 +12,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
+class ListEditor;
 class QWidget;
 
 // What every control of the main window holds before the user changes
@@ -95,6 +96,12 @@ public:
     void own(int index);
     // Earlier lines that set what a later line sets again.
     void replace(const QList<int> &earlier);
+    // The last of the lines that set one setting went to its control; the
+    // earlier ones are replaced by it.
+    void holdLast(const QList<int> &lines, const QString &note = {});
+    // A list the page writes only when its first row names something: the
+    // rows read from `lines` go into it, or none when the first is empty.
+    void setList(ListEditor *list, QList<QStringList> rows, const QList<int> &lines);
     // A setting the file does not have: its control keeps the default.
     void tookDefault(const QString &setting);
 

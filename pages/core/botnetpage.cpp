@@ -144,6 +144,5 @@ void BotnetPage::readRemoteBoots(SectionReader &r)
         return;
     }
     r.setChecked(choices[choice], true);
-    r.hold(lines.last());
-    r.replace(lines.first(lines.size() - 1));
+    r.holdLast(lines);
 }

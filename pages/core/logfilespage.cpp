@@ -79,22 +79,15 @@ void LogFilesPage::readSection(SectionReader &r)
     r.bare("switch-logfiles-at", ui.Edit14);
     r.flag("keep-all-logs", ui.CheckBox5);
     r.quoted("logfile-suffix", ui.Edit13);
-    // Every logfile line the page can write goes into the list; a first
-    // row with no channel would not be written at all, so then none does.
+    // Every logfile line the page can write goes into the list.
     QList<QStringList> rows;
-    QList<int> held;
+    QList<int> lines;
     for (int i : r.unclaimed("logfile")) {
         QStringList row = logFileRow(r.command(i));
         if (row.isEmpty())
             continue;
         rows.append(std::move(row));
-        held.append(i);
+        lines.append(i);
     }
-    if (!rows.isEmpty() && rows.constFirst().constFirst().isEmpty()) {
-        rows.clear();
-        held.clear();
-    }
-    m_logFiles->setEntries(rows);
-    for (int i : held)
-        r.hold(i);
+    r.setList(m_logFiles, rows, lines);
 }

@@ -46,25 +46,19 @@ void ScriptsPage::emitSection(LineWriter &w) const
 
 namespace {
 // Every "source PATH" (or "loadhelp NAME") line, one row each, the path as
-// written; a first row that is empty would not be written, so then none is.
+// written.
 void readRows(SectionReader &r, const QString &command, ListEditor *list)
 {
     QList<QStringList> rows;
-    QList<int> held;
+    QList<int> lines;
     for (int i : r.unclaimed(command)) {
         const QString path = r.bareAfter(r.command(i), command + QLatin1Char(' '));
         if (path.isNull())
             continue;
         rows.append({path});
-        held.append(i);
+        lines.append(i);
     }
-    if (!rows.isEmpty() && rows.constFirst().constFirst().isEmpty()) {
-        rows.clear();
-        held.clear();
-    }
-    list->setEntries(rows);
-    for (int i : held)
-        r.hold(i);
+    r.setList(list, rows, lines);
 }
 } // namespace
 

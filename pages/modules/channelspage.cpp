@@ -131,6 +131,5 @@ void ChannelsPage::readGlobalFlags(SectionReader &r)
     }
     for (qsizetype i = 0; i < on.size(); ++i)
         r.setChecked(ui2.*GlobalFlags[i].box, on[i]);
-    r.hold(lines.last());
-    r.replace(lines.first(lines.size() - 1));
+    r.holdLast(lines);
 }

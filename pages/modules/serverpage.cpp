@@ -211,8 +211,7 @@ void ServerPage::readNetworkType(SectionReader &r)
         return;
     }
     r.setIndex(ui.ComboBox1, type);
-    r.hold(lines.last(), note);
-    r.replace(lines.first(lines.size() - 1));
+    r.holdLast(lines, note);
 }
 
 void ServerPage::readServers(SectionReader &r)
