@@ -1,6 +1,9 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QIconEngine>
 
 #include "Unit1.h"
 #include "Unit2.h"
@@ -14,11 +17,60 @@ QString applicationTitle()
     return QStringLiteral("Quillmarsh");
 }
 
+namespace {
+
+// The program's icon, compiled in as PNGs at the sizes window managers ask
+// for most (an SVG would need Qt's SVG plugin). QIcon::addFile decodes its
+// files at once, which costs start-up a millisecond; this engine reads them
+// the first time a window system asks for a picture, which the offscreen
+// platform never does.
+class WindowIconEngine : public QIconEngine
+{
+public:
+    QIconEngine *clone() const override { return new WindowIconEngine; }
+    QString key() const override { return QStringLiteral("quillmarsh-window-icon"); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int size : kSizes)
+            sizes.append(QSize(size, size));
+        return sizes;
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+private:
+    static constexpr int kSizes[] = {16, 32, 48, 128};
+
+    const QIcon &icon()
+    {
+        if (m_icon.isNull()) {
+            for (int size : kSizes)
+                m_icon.addFile(QStringLiteral(":/icons/quillmarsh-%1.png").arg(size),
+                               QSize(size, size));
+        }
+        return m_icon;
+    }
+
+    QIcon m_icon;
+};
+
+} // namespace
+
 void createWindows(const QString &helpFile)
 {
     QApplication::setApplicationName(applicationTitle());
     QGuiApplication::setDesktopFileName(QStringLiteral("quillmarsh"));
-    HelpViewer::setHelpFile(helpFile);
+    QGuiApplication::setWindowIcon(QIcon(new WindowIconEngine));
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    HelpViewer::setHelpFile(QDir::cleanPath(programFolder.absoluteFilePath(helpFile)));
     Form1 = new TForm1;
     Form2 = new TForm2(Form1);
 }

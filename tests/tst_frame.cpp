@@ -1,5 +1,7 @@
 // The main window's frame: its pages and sub-pages, the bottom row, the
 // names of the controls, and the whole file written with every default.
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QTabBar>
@@ -31,6 +33,38 @@ private slots:
         QCOMPARE(Form1->Pages->size(), QSize(625, 409));
         QCOMPARE(Form1->font().pointSize(), 8);
         QVERIFY(!Form2->isVisible());
+    }
+
+    // Both windows show the program's own icon, drawn from the pictures
+    // compiled into it: each size a window system may ask for, the sizes
+    // between them scaled from the next larger picture.
+    void theWindowsCarryTheProgramsIcon_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("16") << 16 << ":/icons/quillmarsh-16.png";
+        QTest::newRow("32") << 32 << ":/icons/quillmarsh-32.png";
+        QTest::newRow("48") << 48 << ":/icons/quillmarsh-48.png";
+        QTest::newRow("128") << 128 << ":/icons/quillmarsh-128.png";
+        QTest::newRow("24") << 24 << QString();
+        QTest::newRow("64") << 64 << QString();
+    }
+    void theWindowsCarryTheProgramsIcon()
+    {
+        QFETCH(int, size);
+        QFETCH(QString, picture);
+        QCOMPARE(Form2->windowIcon().cacheKey(), Form1->windowIcon().cacheKey());
+        const QImage shown = Form1->windowIcon().pixmap(QSize(size, size)).toImage();
+        QCOMPARE(shown.size(), QSize(size, size));
+        if (!picture.isEmpty()) {
+            const QImage drawn(picture);
+            QVERIFY(!drawn.isNull());
+            const auto format = QImage::Format_ARGB32_Premultiplied; // as a pixmap holds it
+            QCOMPARE(shown.convertToFormat(format), drawn.convertToFormat(format));
+        }
+        // not blank: the tile's corner is clear, its middle painted
+        QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(shown.pixel(size / 2, size / 2)), 255);
     }
 
     void pagesAndSubPagesInOrder()

@@ -1,6 +1,8 @@
 // Help: the help button and F1 open the program's help window at
 // "Contents" or "Index"; a missing help file is reported by that window.
+#include <QDir>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBrowser>
 
@@ -68,6 +70,24 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Form2->Memo1);
         QTest::keyClick(Form2->Memo1, Qt::Key_F1);
         QVERIFY(!viewer());
+    }
+
+    // The installed program names its help file relative to the folder it
+    // lies in (bin/../share/quillmarsh/help.hlp): start-up takes a relative
+    // name from the program's folder, not from the current folder.
+    void aRelativeHelpFileIsFoundFromTheProgramsFolder()
+    {
+        stopApp();
+        const QDir programFolder(QCoreApplication::applicationDirPath());
+        const QString relative = programFolder.relativeFilePath(QStringLiteral(QUILLMARSH_TEST_HELP));
+        QVERIFY(QDir::isRelativePath(relative));
+        const auto backHome = qScopeGuard([here = QDir::currentPath()] { QDir::setCurrent(here); });
+        QVERIFY(QDir::setCurrent(QDir::rootPath()));
+        createWindows(relative);
+        Form1->show();
+        QTest::mouseClick(Form1->Button13, Qt::LeftButton);
+        QVERIFY(viewer() && viewer()->isVisible());
+        QVERIFY(viewer()->browser()->toPlainText().contains("Basic Settings"));
     }
 
     void aMissingHelpFileIsReportedByTheHelpWindow()
