@@ -240,18 +240,51 @@ void whenModal(std::function<void(T *)> answer)
 
 } // namespace
 
+namespace {
+
+// The save dialog's file name edit, after reporting what it offers, with
+// the focus in it as a user's click would leave it. Without the focus, a
+// typed name would not replace the file the dialog selected in its list
+// (once its folder is read), and the dialog would return that file.
+QLineEdit *fileNameEdit(QFileDialog *dialog, QString *seen)
+{
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (seen)
+        *seen = name ? name->text() : QString();
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog))
+        qFatal("the save dialog did not become active");
+    name->setFocus(Qt::MouseFocusReason);
+    return name;
+}
+
+} // namespace
+
 void answerSaveDialog(const QString &path, QString *seen)
 {
     whenModal<QFileDialog>([path, seen](QFileDialog *dialog) {
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (seen)
-            *seen = name ? name->text() : QString();
+        QLineEdit *name = fileNameEdit(dialog, seen);
         if (path.isEmpty()) {
             dialog->reject();
             return;
         }
         name->setText(path);
         QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+void cancelSaveDialog(const QString &typed, QString *seen, const QString &folder)
+{
+    whenModal<QFileDialog>([typed, seen, folder](QFileDialog *dialog) {
+        QLineEdit *name = fileNameEdit(dialog, seen);
+        if (!folder.isEmpty()) { // a folder's name and Return opens it
+            name->setText(folder);
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+        name->selectAll();
+        QTest::keyClicks(name, typed);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
 }
 

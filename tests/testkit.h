@@ -87,6 +87,11 @@ QByteArray golden(const QString &name);
 // Answers the next modal save dialog: types `path` and accepts, or cancels
 // when `path` is empty. `seen` receives the file name the dialog offered.
 void answerSaveDialog(const QString &path, QString *seen = nullptr);
+// Answers the next modal save dialog by opening the folder `folder` in it
+// (unless empty), typing `typed` and then clicking Cancel. `seen` receives
+// the file name the dialog offered.
+void cancelSaveDialog(const QString &typed, QString *seen = nullptr,
+                      const QString &folder = {});
 // Closes the next message box, reporting its title and text.
 void answerMessageBox(QString *title, QString *text);
 
