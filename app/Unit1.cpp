@@ -15,6 +15,7 @@
 #include "helpviewer.h"
 #include "linewriter.h"
 #include "multirowtabs.h"
+#include "pagekeys.h"
 #include "pagelist.h"
 #include "saveroutine.h"
 #include "settingspage.h"
@@ -69,6 +70,7 @@ TForm1::TForm1(QWidget *parent)
             TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
             PageControl1 = new MultiRowTabWidget(TabSheet6);
             PageControl1->setObjectName(QStringLiteral("PageControl1"));
+            PageControl1->setAccessibleName(QStringLiteral("Modules"));
             auto *fill = new QVBoxLayout(TabSheet6);
             fill->setContentsMargins(2, 2, 2, 2);
             fill->addWidget(PageControl1);
@@ -82,6 +84,7 @@ TForm1::TForm1(QWidget *parent)
         }
     }
     SingleLineGuard::install(this);
+    PageKeys::install(this);
 
     Button12 = new QPushButton(QStringLiteral("Preview Config File ! ! !"), this);
     Button12->setObjectName(QStringLiteral("Button12"));

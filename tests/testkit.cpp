@@ -17,6 +17,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "helppanel.h"
 #include "multirowtabs.h"
 #include "saveroutine.h"
 #include "startup.h"
@@ -82,6 +83,15 @@ void showPageOf(QWidget *control)
         }
     }
     QCoreApplication::processEvents();
+}
+
+QString helpText(const QString &panelName)
+{
+    auto *panel = control<HelpPanel>(panelName);
+    auto *box = panel->findChild<QPlainTextEdit *>();
+    if (!box || !box->isVisible())
+        qFatal("help panel %s shows no text box", qPrintable(panelName));
+    return box->toPlainText();
 }
 
 void type(const QString &editName, const QString &text)

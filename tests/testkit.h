@@ -48,6 +48,10 @@ QString labelOf(const QString &controlName);
 // title (a page's tab caption).
 QString captionOf(const QString &name);
 
+// The text a help panel shows on its page, which must have been shown:
+// that of the text box the panel made then.
+QString helpText(const QString &panelName);
+
 // Brings the control's page (and sub-page) to the front.
 void showPageOf(QWidget *control);
 
