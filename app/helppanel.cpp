@@ -57,7 +57,6 @@ QPlainTextEdit *HelpPanel::textBox()
     if (m_textBox)
         return m_textBox;
     m_textBox = new QPlainTextEdit(this);
-    m_textBox->setObjectName(objectName() + QLatin1String("Text"));
     m_textBox->setAccessibleName(QStringLiteral("Help"));
     QPalette pal = m_textBox->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));

@@ -26,7 +26,8 @@ bool isControl(const QWidget *w)
     return qobject_cast<const QLabel *>(w) || qobject_cast<const QLineEdit *>(w)
            || qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QComboBox *>(w)
            || qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QGroupBox *>(w)
-           || qobject_cast<const QTabWidget *>(w) || w->inherits("QFrame");
+           || qobject_cast<const QTabWidget *>(w) || qobject_cast<const HelpPanel *>(w)
+           || w->inherits("QFrame");
 }
 
 QString describe(const QWidget *w)
@@ -44,7 +45,7 @@ QSize needed(const QWidget *w)
         return QSize(w->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 4,
                      w->minimumSizeHint().height());
     if (qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QTabWidget *>(w)
-        || qobject_cast<const QGroupBox *>(w))
+        || qobject_cast<const QGroupBox *>(w) || qobject_cast<const HelpPanel *>(w))
         return w->minimumSizeHint().boundedTo(QSize(60, 40));
     if (auto *label = qobject_cast<const QLabel *>(w); label && label->wordWrap())
         return QSize(0, label->heightForWidth(label->width()));
