@@ -18,6 +18,7 @@
 #include "linewriter.h"
 #include "multirowtabs.h"
 #include "openroutine.h"
+#include "pagekeys.h"
 #include "pagelist.h"
 #include "saveroutine.h"
 #include "settingspage.h"
@@ -87,6 +88,7 @@ TForm1::TForm1(QWidget *parent)
             TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
             PageControl1 = new MultiRowTabWidget(TabSheet6);
             PageControl1->setObjectName(QStringLiteral("PageControl1"));
+            PageControl1->setAccessibleName(QStringLiteral("Modules"));
             auto *fill = new QVBoxLayout(TabSheet6);
             fill->setContentsMargins(2, 2, 2, 2);
             fill->addWidget(PageControl1);
@@ -102,6 +104,7 @@ TForm1::TForm1(QWidget *parent)
     for (QWidget *sheet : std::as_const(lastSheets))
         Pages->addTab(sheet, sheet->windowTitle());
     SingleLineGuard::install(this);
+    PageKeys::install(this);
 
     Button14 = new QPushButton(QStringLiteral("Open Config File ! ! !"), this);
     Button14->setObjectName(QStringLiteral("Button14"));

@@ -11,22 +11,74 @@ namespace CommandLine {
 
 namespace {
 
-// Every option the program knows, in one parser.
+// Every option the program knows, in one parser. Help is our own option
+// rather than addHelpOption()'s, whose --help-all would only add Qt's
+// non-GUI options, which this program does not take.
 struct Options
 {
     QCommandLineParser parser;
-    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Displays help on commandline options.")};
     QCommandLineOption version = parser.addVersionOption();
 
     Options()
     {
-        parser.setApplicationDescription(
-            QStringLiteral("Writes the configuration file of an Eggdrop IRC bot."));
+        parser.addOption(help);
+        parser.setApplicationDescription(QStringLiteral(
+            "Writes the configuration file of an Eggdrop IRC bot.\n"
+            "Qt's own window options (-style, -platform, -reverse, ...) are passed to Qt."));
         parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("A configuration file to open."),
                                      QStringLiteral("[FILE]"));
     }
 };
+
+// The options QApplication takes from the command line itself: with a
+// value, and without.
+const QStringList qtOptionsWithValue = {
+    QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),    QStringLiteral("session"),
+    QStringLiteral("style"),           QStringLiteral("stylesheet"),
+    QStringLiteral("display"),         QStringLiteral("geometry"),
+};
+const QStringList qtFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                             QStringLiteral("nograb"), QStringLiteral("dograb"),
+                             QStringLiteral("sync")};
+
+// `arguments` without Qt's own options, which are left to QApplication;
+// notes whether one of them names the platform.
+QStringList withoutQtOptions(const QStringList &arguments, bool *platformNamed)
+{
+    QStringList ours{arguments.value(0)};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (arg == QLatin1String("--")) { // what follows is file names
+            ours += arguments.mid(i);
+            break;
+        }
+        if (!arg.startsWith(QLatin1Char('-'))) {
+            ours.append(arg);
+            continue;
+        }
+        // Qt reads -name and --name alike, and -style=value too.
+        const QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1)
+                                 .section(QLatin1Char('='), 0, 0);
+        const bool joined = arg.contains(QLatin1Char('='));
+        if (qtOptionsWithValue.contains(name) && (joined || i + 1 < arguments.size())) {
+            if (name == QLatin1String("platform"))
+                *platformNamed = true;
+            if (!joined)
+                ++i;
+            continue;
+        }
+        if (qtFlags.contains(name) && !joined)
+            continue;
+        ours.append(arg);
+    }
+    return ours;
+}
 
 QString programName(const QStringList &arguments)
 {
@@ -53,9 +105,9 @@ void print(std::FILE *stream, const QString &text)
 Request parse(const QStringList &arguments)
 {
     Options options;
-    if (!options.parser.parse(arguments))
-        return failure(arguments, options.parser.errorText());
     Request request;
+    if (!options.parser.parse(withoutQtOptions(arguments, &request.platformNamed)))
+        return failure(arguments, options.parser.errorText());
     if (options.parser.isSet(options.help)) {
         request.action = Request::Action::PrintHelp;
         return request;

@@ -19,10 +19,12 @@ struct Request
     Action action = Action::OpenWindows;
     QString file;
     QString error;
+    bool platformNamed = false; // Qt's -platform option was given
 };
 
 // `arguments` as the program received them, the program's own name first.
-// Needs no application object.
+// Qt's own window options (-style Fusion, -platform offscreen, -reverse)
+// are left for QApplication. Needs no application object.
 Request parse(const QStringList &arguments);
 
 // Carries out a request that opens no window, under a QCoreApplication;

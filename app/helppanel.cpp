@@ -1,36 +1,99 @@
 #include "helppanel.h"
 
-HelpPanel::HelpPanel(QWidget *parent) : QPlainTextEdit(parent)
+#include <QPlainTextEdit>
+
+namespace {
+
+// What a text box tells the layout. It depends on the style's frame and
+// scroll bar metrics alone, not on the text or the font, so one text box,
+// made once, answers for all.
+struct TextBoxHints
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
-    setPalette(pal);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QSize size;
+    QSize minimum;
+    QSizePolicy policy;
+};
+
+const TextBoxHints &textBoxHints()
+{
+    static const TextBoxHints hints = [] {
+        QPlainTextEdit probe;
+        return TextBoxHints{probe.sizeHint(), probe.minimumSizeHint(), probe.sizePolicy()};
+    }();
+    return hints;
+}
+
+} // namespace
+
+HelpPanel::HelpPanel(QWidget *parent) : QWidget(parent)
+{
+    setSizePolicy(textBoxHints().policy);
     // Two lines at least; the rest of the text is a scroll away.
     setMinimumHeight(2 * fontMetrics().lineSpacing() + 8);
 }
 
 void HelpPanel::setPlainText(const QString &text)
 {
-    if (isVisible()) {
-        QPlainTextEdit::setPlainText(text);
-        return;
-    }
-    m_pending = text;
-    m_hasPending = true;
+    if (m_textBox)
+        m_textBox->setPlainText(text);
+    else
+        m_text = text;
 }
 
 QString HelpPanel::toPlainText() const
 {
-    return m_hasPending ? m_pending : QPlainTextEdit::toPlainText();
+    return m_textBox ? m_textBox->toPlainText() : m_text;
+}
+
+void HelpPanel::setVerticalScrollBarPolicy(Qt::ScrollBarPolicy policy)
+{
+    m_vertical = policy;
+    if (m_textBox)
+        m_textBox->setVerticalScrollBarPolicy(policy);
+}
+
+QPlainTextEdit *HelpPanel::textBox()
+{
+    if (m_textBox)
+        return m_textBox;
+    m_textBox = new QPlainTextEdit(this);
+    m_textBox->setAccessibleName(QStringLiteral("Help"));
+    QPalette pal = m_textBox->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+    m_textBox->setPalette(pal);
+    m_textBox->setSizePolicy(sizePolicy());
+    m_textBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textBox->setVerticalScrollBarPolicy(m_vertical);
+    m_textBox->setGeometry(rect());
+    m_textBox->setPlainText(m_text);
+    m_text.clear();
+    // The text box takes the panel's place in the tab order, and the focus
+    // given to the panel.
+    setTabOrder(this, m_textBox);
+    setFocusProxy(m_textBox);
+    m_textBox->show();
+    return m_textBox;
+}
+
+QSize HelpPanel::sizeHint() const
+{
+    return textBoxHints().size;
+}
+
+QSize HelpPanel::minimumSizeHint() const
+{
+    return textBoxHints().minimum;
 }
 
 void HelpPanel::showEvent(QShowEvent *event)
 {
-    if (m_hasPending) {
-        m_hasPending = false;
-        QPlainTextEdit::setPlainText(m_pending);
-        m_pending.clear();
-    }
-    QPlainTextEdit::showEvent(event);
+    textBox();
+    QWidget::showEvent(event);
+}
+
+void HelpPanel::resizeEvent(QResizeEvent *event)
+{
+    if (m_textBox)
+        m_textBox->setGeometry(rect());
+    QWidget::resizeEvent(event);
 }

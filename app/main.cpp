@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
         return CommandLine::runWithoutWindow(request);
     }
 
-    if (!displayNamed())
+    if (!displayNamed() && !request.platformNamed)
         noDisplay();
     qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);

@@ -1,15 +1,165 @@
 #include "multirowtabs.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QVBoxLayout>
 
+namespace {
+
+// One tab of the row to assistive technology, as Qt presents a QTabBar's:
+// a page tab named by its caption, selected when current, which the press
+// action makes current. It has no QObject of its own.
+class PageTabAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    PageTabAccessible(MultiRowTabBar *bar, int index) : m_bar(bar), m_index(index) {}
+
+    bool isValid() const override { return m_bar && m_index < m_bar->count(); }
+    QObject *object() const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_bar.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? m_bar->tabText(m_index) : QString();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.focusable = true;
+        s.selectable = true;
+        s.selected = m_index == m_bar->currentIndex();
+        s.focused = s.selected && m_bar->hasFocus();
+        s.invisible = !m_bar->isVisible();
+        return s;
+    }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = m_bar->tabRect(m_index);
+        return QRect(m_bar->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && isValid())
+            m_bar->setCurrentIndex(m_index);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<MultiRowTabBar> m_bar;
+    int m_index;
+};
+
+// The row as a list of page tabs, named after its tab widget (the
+// "Modules" row) unless given a name of its own.
+class TabRowAccessible : public QAccessibleWidget
+{
+public:
+    explicit TabRowAccessible(MultiRowTabBar *bar) : QAccessibleWidget(bar, QAccessible::PageTabList)
+    {}
+
+    ~TabRowAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(m_tabs))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return bar()->count(); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= bar()->count())
+            return nullptr;
+        while (m_tabs.size() <= index) {
+            auto *tab = new PageTabAccessible(bar(), int(m_tabs.size()));
+            m_tabs.append(QAccessible::registerAccessibleInterface(tab));
+        }
+        return QAccessible::accessibleInterface(m_tabs.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int i = 0; i < m_tabs.size(); ++i) {
+            if (QAccessible::accessibleInterface(m_tabs.at(i)) == child)
+                return i;
+        }
+        return -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint at = bar()->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < bar()->count(); ++i) {
+            if (bar()->tabRect(i).contains(at))
+                return child(i);
+        }
+        return nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty() && bar()->parentWidget())
+            text = bar()->parentWidget()->accessibleName();
+        return text;
+    }
+
+private:
+    MultiRowTabBar *bar() const { return static_cast<MultiRowTabBar *>(widget()); }
+
+    mutable QList<QAccessible::Id> m_tabs;
+};
+
+QAccessibleInterface *tabRowFactory(const QString &className, QObject *object)
+{
+    auto *bar = qobject_cast<MultiRowTabBar *>(object);
+    if (bar && className == QLatin1String("MultiRowTabBar"))
+        return new TabRowAccessible(bar);
+    return nullptr;
+}
+
+} // namespace
+
 MultiRowTabBar::MultiRowTabBar(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(tabRowFactory), true);
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
@@ -30,6 +180,16 @@ void MultiRowTabBar::setCurrentIndex(int index)
         return;
     m_current = index;
     relayout();
+    if (QAccessible::isActive()) {
+        if (hasFocus()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(index);
+            QAccessible::updateAccessibility(&focus);
+        }
+        QAccessibleEvent selection(this, QAccessible::Selection);
+        selection.setChild(index);
+        QAccessible::updateAccessibility(&selection);
+    }
     emit currentChanged(index);
 }
 

@@ -87,8 +87,9 @@ void createDialog(QWidget *window, QFileDialog *&dialog)
         dialog->setFileMode(QFileDialog::AnyFile);
         // All files are listed, nothing is added to the name, and an
         // existing file is replaced without a question.
+        // The platform's own dialog is used where its theme has one (GTK,
+        // KDE); elsewhere this is Qt's.
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->setOption(QFileDialog::DontUseNativeDialog);
     }
 }
 
@@ -106,8 +107,17 @@ bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo)
     const QString last = dialog->property("lastFileName").toString();
     if (!last.isEmpty())
         dialog->selectFile(last);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+        // A name typed and then cancelled was never chosen. The last chosen
+        // one is offered again above; with none chosen yet, only a new
+        // dialog is as empty as the first (a dialog cannot be given an
+        // empty name, and a native one keeps what was typed in it).
+        if (last.isEmpty()) {
+            delete dialog;
+            dialog = nullptr;
+        }
         return false;
+    }
     const QString path = dialog->selectedFiles().constFirst();
     dialog->setProperty("lastFileName", path);
     if (!OpenRoutine::keepOriginal(window, path))

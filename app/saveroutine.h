@@ -25,7 +25,8 @@ QByteArray fileBytes(const QTextDocument *document);
 Result writeFile(const QString &path, const QByteArray &bytes);
 
 // Asks for a file name in `*dialog` (created on first use as a child of
-// `window`) and writes the memo to it. Errors are shown in a message box;
+// `window`; it offers the last name chosen in it, or none, whatever was
+// typed in it and cancelled) and writes the memo to it. Errors are shown in a message box;
 // returns true when the file was written.
 bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo);
 

@@ -18,6 +18,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "helppanel.h"
 #include "multirowtabs.h"
 #include "saveroutine.h"
 #include "startup.h"
@@ -83,6 +84,15 @@ void showPageOf(QWidget *control)
         }
     }
     QCoreApplication::processEvents();
+}
+
+QString helpText(const QString &panelName)
+{
+    auto *panel = control<HelpPanel>(panelName);
+    auto *box = panel->findChild<QPlainTextEdit *>();
+    if (!box || !box->isVisible())
+        qFatal("help panel %s shows no text box", qPrintable(panelName));
+    return box->toPlainText();
 }
 
 void type(const QString &editName, const QString &text)
@@ -255,6 +265,26 @@ void whenModal(std::function<void(T *)> answer)
 
 } // namespace
 
+namespace {
+
+// The save dialog's file name edit, after reporting what it offers, with
+// the focus in it as a user's click would leave it. Without the focus, a
+// typed name would not replace the file the dialog selected in its list
+// (once its folder is read), and the dialog would return that file.
+QLineEdit *fileNameEdit(QFileDialog *dialog, QString *seen)
+{
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (seen)
+        *seen = name ? name->text() : QString();
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog))
+        qFatal("the save dialog did not become active");
+    name->setFocus(Qt::MouseFocusReason);
+    return name;
+}
+
+} // namespace
+
 void answerOpenDialog(const QString &path, QString *seen)
 {
     answerSaveDialog(path, seen);
@@ -263,15 +293,28 @@ void answerOpenDialog(const QString &path, QString *seen)
 void answerSaveDialog(const QString &path, QString *seen)
 {
     whenModal<QFileDialog>([path, seen](QFileDialog *dialog) {
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (seen)
-            *seen = name ? name->text() : QString();
+        QLineEdit *name = fileNameEdit(dialog, seen);
         if (path.isEmpty()) {
             dialog->reject();
             return;
         }
         name->setText(path);
         QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+void cancelSaveDialog(const QString &typed, QString *seen, const QString &folder)
+{
+    whenModal<QFileDialog>([typed, seen, folder](QFileDialog *dialog) {
+        QLineEdit *name = fileNameEdit(dialog, seen);
+        if (!folder.isEmpty()) { // a folder's name and Return opens it
+            name->setText(folder);
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+        name->selectAll();
+        QTest::keyClicks(name, typed);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
 }
 

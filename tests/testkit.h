@@ -48,6 +48,10 @@ QString labelOf(const QString &controlName);
 // title (a page's tab caption).
 QString captionOf(const QString &name);
 
+// The text a help panel shows on its page, which must have been shown:
+// that of the text box the panel made then.
+QString helpText(const QString &panelName);
+
 // Brings the control's page (and sub-page) to the front.
 void showPageOf(QWidget *control);
 
@@ -90,6 +94,11 @@ QByteArray golden(const QString &name);
 // Answers the next modal save dialog: types `path` and accepts, or cancels
 // when `path` is empty. `seen` receives the file name the dialog offered.
 void answerSaveDialog(const QString &path, QString *seen = nullptr);
+// Answers the next modal save dialog by opening the folder `folder` in it
+// (unless empty), typing `typed` and then clicking Cancel. `seen` receives
+// the file name the dialog offered.
+void cancelSaveDialog(const QString &typed, QString *seen = nullptr,
+                      const QString &folder = {});
 // Answers the next modal open dialog the same way.
 void answerOpenDialog(const QString &path, QString *seen = nullptr);
 // Closes the next message box, reporting its title and text (and the

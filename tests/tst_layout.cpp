@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include "Unit1.h"
+#include "helppanel.h"
 #include "multirowtabs.h"
 #include "settingspage.h"
 #include "startup.h"
@@ -24,7 +26,8 @@ bool isControl(const QWidget *w)
     return qobject_cast<const QLabel *>(w) || qobject_cast<const QLineEdit *>(w)
            || qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QComboBox *>(w)
            || qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QGroupBox *>(w)
-           || qobject_cast<const QTabWidget *>(w) || w->inherits("QFrame");
+           || qobject_cast<const QTabWidget *>(w) || qobject_cast<const HelpPanel *>(w)
+           || w->inherits("QFrame");
 }
 
 QString describe(const QWidget *w)
@@ -42,7 +45,7 @@ QSize needed(const QWidget *w)
         return QSize(w->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 4,
                      w->minimumSizeHint().height());
     if (qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QTabWidget *>(w)
-        || qobject_cast<const QGroupBox *>(w))
+        || qobject_cast<const QGroupBox *>(w) || qobject_cast<const HelpPanel *>(w))
         return w->minimumSizeHint().boundedTo(QSize(60, 40));
     if (auto *label = qobject_cast<const QLabel *>(w); label && label->wordWrap())
         return QSize(0, label->heightForWidth(label->width()));
@@ -110,6 +113,37 @@ private slots:
         }
         QCOMPARE(sheets, 20); // seven top pages and thirteen module pages
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A help panel makes its text box when its page is first shown; until
+    // then, and after, the layout sees it as that text box.
+    void helpPanelsStandInForTheirTextBoxes()
+    {
+        const auto panels = Form1->findChildren<HelpPanel *>();
+        QVERIFY(panels.size() > 50);
+        QStringList problems;
+        for (HelpPanel *panel : panels) {
+            if (!panel->isVisible() && panel->findChild<QPlainTextEdit *>())
+                problems << panel->objectName() + " made its text box on a page not shown";
+        }
+        for (HelpPanel *panel : panels) {
+            const QString text = panel->toPlainText();
+            const QSize hint = panel->sizeHint();
+            const QSize minimum = panel->minimumSizeHint();
+            showPageOf(panel);
+            auto *box = panel->findChild<QPlainTextEdit *>();
+            if (!box || !box->isVisible()) {
+                problems << panel->objectName() + " shows no text box";
+                continue;
+            }
+            if (box->geometry() != panel->rect() || box->toPlainText() != text || text.isEmpty()
+                || box->sizeHint() != hint || box->minimumSizeHint() != minimum
+                || box->sizePolicy() != panel->sizePolicy() || box->font() != panel->font())
+                problems << panel->objectName() + " differs from its text box";
+            if (box->previousInFocusChain() != panel) // Tab reaches it where the panel stands
+                problems << panel->objectName() + "'s text box is out of the tab order";
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     }
 
     void everyTabCaptionIsInSight()

@@ -1,6 +1,5 @@
 // The module pages Share to Others: their default sections, their captions,
 // and that every control changes its own line of the file and nothing else.
-#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -192,8 +191,8 @@ private slots:
     {
         const QByteArray written = section(generate(), "# CONSOLE MODULE #", "# ASSOC MODULE #");
         QStringList headings;
-        showPageOf(control<QPlainTextEdit>("Memo69")); // as the user reads it
-        for (const QString &line : control<QPlainTextEdit>("Memo69")->toPlainText().split('\n'))
+        showPageOf(find("Memo69")); // as the user reads it
+        for (const QString &line : helpText("Memo69").split('\n'))
             if (line.startsWith("set "))
                 headings << line;
         QCOMPARE(headings, QStringList({"set console-autosave 1", "set force-channel 0", "set info-party 0"}));

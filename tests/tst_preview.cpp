@@ -1,6 +1,7 @@
 // The preview window and saving: what is shown, what is kept, what is
 // written, byte for byte.
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -47,7 +48,29 @@ void saveFromMain(const QString &path, QString *offered = nullptr)
     QTest::mouseClick(Form1->Button7, Qt::LeftButton);
 }
 
+// One of the two windows that save: the main window or the preview.
+struct Saver
+{
+    bool fromPreview;
+    void save(const QString &path, QString *offered = nullptr) const
+    {
+        if (!fromPreview)
+            return saveFromMain(path, offered);
+        QTest::mouseClick(Form1->Button12, Qt::LeftButton);
+        saveFromPreview(path, offered);
+    }
+    void typeAndCancel(const QString &typed, QString *offered, const QString &folder = {}) const
+    {
+        cancelSaveDialog(typed, offered, folder);
+        if (fromPreview)
+            QTest::mouseClick(Form1->Button12, Qt::LeftButton);
+        QTest::mouseClick(fromPreview ? Form2->Button7 : Form1->Button7, Qt::LeftButton);
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Saver)
 
 class PreviewTest : public QObject
 {
@@ -173,12 +196,57 @@ private slots:
         QCOMPARE(Form2->SaveDialog1->objectName(), "SaveDialog1");
     }
 
+    void aCancelledNameIsForgotten_data()
+    {
+        QTest::addColumn<Saver>("saver");
+        QTest::addColumn<Saver>("other");
+        QTest::newRow("main window") << Saver{false} << Saver{true};
+        QTest::newRow("preview") << Saver{true} << Saver{false};
+    }
+
+    void aCancelledNameIsForgotten()
+    {
+        QFETCH(Saver, saver);
+        QFETCH(Saver, other);
+        QTemporaryDir dir;
+        const auto path = [&dir](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+        QString offered;
+        saver.typeAndCancel("never.conf", &offered);
+        QCOMPARE(offered, QString());
+        saver.typeAndCancel("never.conf", &offered);
+        QCOMPARE(offered, QString()); // empty as on first use
+        saver.save(path("chosen.conf"), &offered);
+        QCOMPARE(offered, QString());
+        QVERIFY(QFile::exists(path("chosen.conf")));
+        QVERIFY(!QFile::exists(path("never.conf")));
+
+        saver.typeAndCancel("never.conf", &offered);
+        QCOMPARE(offered, "chosen.conf");
+        QVERIFY(QDir(dir.path()).mkdir("elsewhere"));
+        saver.typeAndCancel("never.conf", &offered, path("elsewhere"));
+        QCOMPARE(offered, "chosen.conf");
+        // the other window's dialog neither offers nor forgets this one's names
+        other.typeAndCancel("other.conf", &offered);
+        QCOMPARE(offered, QString());
+        saver.save("second.conf", &offered); // in the folder of the name offered
+        QCOMPARE(offered, "chosen.conf");
+        QVERIFY(QFile::exists(path("second.conf")));
+        other.save(path("third.conf"), &offered);
+        QCOMPARE(offered, QString());
+        saver.save(path("second.conf"), &offered);
+        QCOMPARE(offered, "second.conf");
+        QVERIFY(!QFile::exists(path("never.conf")));
+        QVERIFY(!QFile::exists(path("other.conf")));
+    }
+
     void noExtensionIsAddedAndAllFilesAreListed()
     {
         saveFromMain(path("eggdrop"));
         QVERIFY(QFile::exists(path("eggdrop")));
         QCOMPARE(Form1->SaveDialog1->defaultSuffix(), QString());
         QVERIFY(Form1->SaveDialog1->nameFilters().size() <= 1);
+        // the platform's own dialog where its theme has one
+        QVERIFY(!Form1->SaveDialog1->testOption(QFileDialog::DontUseNativeDialog));
     }
 
     void everyCharacterSurvivesTheRoundTrip()
