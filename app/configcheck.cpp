@@ -271,8 +271,6 @@ void Run::readToEnd()
                                        "the bot would never finish reading it"));
                 return;
             }
-            if (code == TCL_RETURN)
-                return afterReading();
             if (code == TCL_BREAK || code == TCL_CONTINUE) {
                 stopBot(QStringLiteral("invoked \"%1\" outside of a loop")
                             .arg(code == TCL_BREAK ? "break" : "continue"));
