@@ -347,7 +347,7 @@ const Setting Settings[] = {
     {"core", "ssl-verify-bots", "0", Kind::Number},
     {"core", "ssl-verify-clients", "0", Kind::Number},
     {"core", "ssl-verify-dcc", "0", Kind::Number},
-    {"core", "stealth-prompt", "\\n\\nNickname.\\n", Kind::Text},
+    {"core", "stealth-prompt", "\n\nNickname.\n", Kind::Text},
     {"core", "stealth-telnets", "0", Kind::Number},
     {"core", "strict-host", "1", Kind::Number},
     {"core", "switch-logfiles-at", "300", Kind::Number},
