@@ -5,7 +5,7 @@
 // What the bot (Eggdrop 1.8.4) does with its configuration file, as data:
 // its modules, its commands, its settings. Every row was read from the
 // running bot (its own usage messages, its variables as it starts and after
-// each module loads) and tests/bot/tst_botrules.cpp asks the bot again.
+// each module loads), and tests/bot/tst_botrun.cpp asks the bot again.
 namespace BotRules {
 
 struct Module
