@@ -1,14 +1,26 @@
 #include "Unit2.h"
 
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "Unit1.h"
+#include "configcheck.h"
 #include "linewriter.h"
 #include "saveroutine.h"
 #include "startup.h"
+
+namespace {
+
+// Milliseconds of quiet typing before the text is checked again.
+constexpr int CheckDelay = 300;
+
+} // namespace
 
 TForm2::TForm2(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -42,10 +54,69 @@ TForm2::TForm2(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 6);
     layout->setSpacing(6);
     layout->addWidget(Memo1, 1);
+    addCheckList(layout);
     layout->addWidget(Button7);
     setFixedSize(552, 440);
 
     connect(Button7, &QPushButton::clicked, this, &TForm2::Button7Click);
+}
+
+void TForm2::addCheckList(QVBoxLayout *layout)
+{
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setFixedHeight(84);
+    ListBox1->setAccessibleName(QStringLiteral("What the bot will make of this file"));
+    layout->addWidget(ListBox1);
+    connect(ListBox1, &QListWidget::itemClicked, this, &TForm2::ListBox1Click);
+    connect(ListBox1, &QListWidget::itemActivated, this, &TForm2::ListBox1Click);
+    connect(ListBox1, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem *item) { ListBox1Click(item); });
+
+    // The check runs once typing pauses, and once the new text is on the
+    // screen, so that neither typing nor opening waits for it.
+    m_checkTimer = new QTimer(this);
+    m_checkTimer->setSingleShot(true);
+    m_checkTimer->setInterval(CheckDelay);
+    connect(m_checkTimer, &QTimer::timeout, this, &TForm2::CheckMemo);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm2::Memo1Change);
+}
+
+void TForm2::Memo1Change()
+{
+    m_checkTimer->start();
+}
+
+void TForm2::CheckMemo()
+{
+    const QList<ConfigCheck::Finding> findings = ConfigCheck::check(Memo1->toPlainText());
+    const QSignalBlocker quiet(ListBox1); // refilling is not choosing
+    ListBox1->clear();
+    for (const ConfigCheck::Finding &f : findings) {
+        const bool error = f.severity == ConfigCheck::Finding::Severity::Error;
+        auto *item = new QListWidgetItem(
+            style()->standardIcon(error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning),
+            QStringLiteral("Line %1: %2").arg(f.line).arg(f.message), ListBox1);
+        item->setData(Qt::UserRole, f.line);
+        item->setData(Qt::AccessibleTextRole,
+                      QStringLiteral("%1: %2").arg(error ? QStringLiteral("Error") : QStringLiteral("Warning"),
+                                                   item->text()));
+        item->setToolTip(item->text());
+    }
+    if (findings.isEmpty())
+        new QListWidgetItem(style()->standardIcon(QStyle::SP_DialogApplyButton),
+                            ConfigCheck::allClear(), ListBox1);
+}
+
+void TForm2::ListBox1Click(QListWidgetItem *item)
+{
+    if (!item || !item->data(Qt::UserRole).isValid())
+        return;
+    const QTextBlock block = Memo1->document()->findBlockByNumber(item->data(Qt::UserRole).toInt() - 1);
+    if (!block.isValid())
+        return;
+    Memo1->setTextCursor(QTextCursor(block));
+    Memo1->centerCursor();
 }
 
 void TForm2::CreateMemo()

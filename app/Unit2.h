@@ -3,6 +3,10 @@
 #include <QDialog>
 
 class QFileDialog;
+class QListWidget;
+class QListWidgetItem;
+class QTimer;
+class QVBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -20,6 +24,9 @@ public:
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *Button7 = nullptr;
     QFileDialog *SaveDialog1 = nullptr; // created on first use
+    // What the bot will make of the memo's text as it stands: errors, then
+    // warnings, "Line N: message"; choosing one puts the cursor there.
+    QListWidget *ListBox1 = nullptr;
 
     void Button7Click();
 
@@ -29,4 +36,10 @@ protected:
 
 private:
     void FormShow();
+    void addCheckList(QVBoxLayout *layout);
+    void Memo1Change();
+    void CheckMemo();
+    void ListBox1Click(QListWidgetItem *item);
+
+    QTimer *m_checkTimer = nullptr;
 };

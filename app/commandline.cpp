@@ -2,9 +2,12 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
+#include "configcheck.h"
 #include "startup.h"
 
 namespace CommandLine {
@@ -20,6 +23,10 @@ struct Options
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Displays help on commandline options.")};
     QCommandLineOption version = parser.addVersionOption();
+    QCommandLineOption check{QStringLiteral("check"),
+                             QStringLiteral("Tell whether the bot will start with FILE, without a "
+                                            "window: one line per finding; exit 0 when it should "
+                                            "start, 1 when it will not, 2 when FILE cannot be read.")};
 
     Options()
     {
@@ -30,6 +37,7 @@ struct Options
         parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("A configuration file to open."),
                                      QStringLiteral("[FILE]"));
+        parser.addOption(check);
     }
 };
 
@@ -100,6 +108,36 @@ void print(std::FILE *stream, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+// Prints the findings as compilers do, so that editors can jump to them.
+int checkFile(const QString &path)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    QString problem;
+    if (!info.exists())
+        problem = QStringLiteral("no such file");
+    else if (info.isDir())
+        problem = QStringLiteral("it is a folder");
+    else if (!file.open(QIODevice::ReadOnly))
+        problem = file.errorString();
+    if (!problem.isEmpty()) {
+        print(stderr, QStringLiteral("quillmarsh: cannot read %1: %2\n").arg(path, problem));
+        return 2;
+    }
+    const QList<ConfigCheck::Finding> findings = ConfigCheck::checkBytes(file.readAll());
+    QString out;
+    for (const ConfigCheck::Finding &f : findings)
+        out += QStringLiteral("%1:%2: %3: %4\n")
+                   .arg(path)
+                   .arg(f.line)
+                   .arg(f.severity == ConfigCheck::Finding::Severity::Error ? "error" : "warning",
+                        f.message);
+    if (findings.isEmpty())
+        out = QStringLiteral("%1: %2\n").arg(path, ConfigCheck::allClear());
+    print(stdout, out);
+    return ConfigCheck::botStarts(findings) ? 0 : 1;
+}
+
 } // namespace
 
 Request parse(const QStringList &arguments)
@@ -122,6 +160,11 @@ Request parse(const QStringList &arguments)
                                       .arg(files.size()));
     if (!files.isEmpty())
         request.file = files.constFirst();
+    if (options.parser.isSet(options.check)) {
+        if (files.isEmpty())
+            return failure(arguments, QStringLiteral("--check needs the FILE to check"));
+        request.action = Request::Action::Check;
+    }
     return request;
 }
 
@@ -140,6 +183,8 @@ int runWithoutWindow(const Request &request)
     case Request::Action::Fail:
         print(stderr, request.error);
         return 2;
+    case Request::Action::Check:
+        return checkFile(request.file);
     case Request::Action::OpenWindows:
         break;
     }

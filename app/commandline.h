@@ -15,6 +15,7 @@ struct Request
         PrintHelp,    // the options, on standard output; exit 0
         PrintVersion, // the name and version, on standard output; exit 0
         Fail,         // `error` on standard error; exit 2
+        Check,        // what the bot will make of `file`, on standard output
     };
     Action action = Action::OpenWindows;
     QString file;

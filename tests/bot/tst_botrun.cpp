@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include "botkit.h"
+#include "botrules.h"
 #include "testkit.h"
 
 using namespace testkit;
@@ -183,7 +185,9 @@ class BotRunTest : public QObject
     // Runs the bot on the file until it stops, or until it has reached its
     // main loop and tried the server; then ends its whole process group.
     // `output` receives what it printed.
-    void runBot(QByteArray &output, bool *stoppedByItself)
+    // When `ownPidFile` the file is the program's, which has the bot write
+    // its pid file into the bot folder.
+    void runBot(QByteArray &output, bool *stoppedByItself, bool ownPidFile = true)
     {
         QProcess bot;
         start(bot, {machine.eggdrop, "-n", "-m", QFileInfo(m_file).fileName()}, m_dir->path());
@@ -207,7 +211,7 @@ class BotRunTest : public QObject
         }
         output += bot.readAll();
         QVERIFY2(groupGone(group), "a process of the bot is left behind");
-        if (!*stoppedByItself)
+        if (!*stoppedByItself && ownPidFile)
             QCOMPARE(pid.trimmed(), QByteArray::number(group));
     }
 
@@ -226,6 +230,57 @@ class BotRunTest : public QObject
         if (!QTest::currentTestFailed())
             runBot(run.output, &run.stopped);
         return run;
+    }
+
+    // Puts `bytes` into the bot folder as its file, owned by the bot's user.
+    void placeFile(const QByteArray &bytes)
+    {
+        QFile out(m_file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        out.close();
+        if (::geteuid() == 0)
+            QVERIFY(::chown(QFile::encodeName(m_file).constData(), machine.uid, machine.gid) == 0);
+    }
+
+    // What the program's --check says of the file in the bot folder.
+    struct Verdict
+    {
+        bool starts = false;
+        int firstErrorLine = 0; // 0: none
+        QString output;
+    };
+    Verdict checkWithProgram()
+    {
+        QProcess check;
+        check.start(QStringLiteral(QUILLMARSH_PROGRAM), {"--check", m_file});
+        check.waitForFinished(60000);
+        Verdict v;
+        v.output = QString::fromUtf8(check.readAllStandardOutput());
+        v.starts = check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
+        const QString errorMark = m_file + ':';
+        for (const QString &line : v.output.split('\n'))
+            if (line.startsWith(errorMark) && line.contains(": error: ") && !v.firstErrorLine)
+                v.firstErrorLine = line.mid(errorMark.size()).section(':', 0, 0).toInt();
+        return v;
+    }
+
+    // Runs the file in the bot folder through the check and the bot: both
+    // must say whether the bot starts, and name the same line for a Tcl
+    // error the bot reports.
+    void compareCheckWithBot()
+    {
+        const Verdict verdict = checkWithProgram();
+        Run run;
+        runBot(run.output, &run.stopped, false);
+        if (QTest::currentTestFailed())
+            return;
+        const bool botStarted = run.output.contains(MainLoop);
+        const QString both = verdict.output + "\n--- the bot:\n" + QString::fromLocal8Bit(run.output);
+        QVERIFY2(verdict.starts == botStarted, qPrintable(both));
+        static const QRegularExpression named(QStringLiteral("\\(file \"[^\"]*\" line (\\d+)\\)"));
+        const QRegularExpressionMatch m = named.match(QString::fromLocal8Bit(run.output));
+        if (m.hasMatch())
+            QVERIFY2(verdict.firstErrorLine == m.captured(1).toInt(), qPrintable(both));
     }
 
 private slots:
@@ -283,6 +338,144 @@ private slots:
         QVERIFY2(!run.output.contains(MainLoop), run.output.constData());
         for (const QByteArray &bad : BadLines)
             QVERIFY2(!run.output.contains(bad), run.output.constData());
+    }
+
+    // Files made with the controls and the preview, working and broken in
+    // each way the check knows: the check and the bot agree on each.
+    void checkAgreesWithTheBot_data()
+    {
+        QTest::addColumn<Action>("action");
+        const auto typical = [](Action more) {
+            return Action([more] {
+                typicalSetup();
+                more();
+            });
+        };
+        QTest::newRow("the working setup") << typical([] {});
+        QTest::newRow("the defaults") << Action([] {});
+        QTest::newRow("a server, no encryption") << Action([] { addServer("127.0.0.1", "6667"); });
+        QTest::newRow("a double quote in the nick") << typical([] { type("Edit63", "Lam\"estBot"); });
+        QTest::newRow("an empty nick") << typical([] { type("Edit63", ""); });
+        QTest::newRow("a word for a number") << typical([] { type("Edit10", "five"); });
+        QTest::newRow("max-logs below 5") << typical([] { type("Edit10", "3"); });
+        QTest::newRow("not octal permissions") << typical([] { type("Edit24", "0999"); });
+        QTest::newRow("a variable not set") << typical([] { type("Edit2", "$nosuch"); });
+        QTest::newRow("a command the bot lacks") << typical([] { type("Edit2", "[nosuch]"); });
+        QTest::newRow("an unbalanced bracket") << typical([] { type("Edit2", "[string toupper x"); });
+        QTest::newRow("a trailing backslash") << typical([] { type("Edit2", "C:\\bot\\"); });
+        QTest::newRow("a command that works in a value")
+            << typical([] { type("Edit2", "[string toupper lamest]"); });
+        QTest::newRow("braces and a bracket inside the quotes") << typical([] { type("Edit2", "{a} ]"); });
+        QTest::newRow("$owner in a value") << typical([] { type("Edit2", "$owner"); });
+        QTest::newRow("no owner") << typical([] { type("Edit36", ""); });
+        QTest::newRow("two listens on one port") << typical([] {
+            press("RadioButton2");
+            type("Edit29", "3333");
+            type("Edit30", "3333");
+        });
+        QTest::newRow("a listen port that is no number") << typical([] { type("Edit28", "telnet"); });
+    }
+
+    void checkAgreesWithTheBot()
+    {
+        QFETCH(Action, action);
+        action();
+        saveIntoBotFolder();
+        if (!QTest::currentTestFailed())
+            compareCheckWithBot();
+    }
+
+    // Hand edits in the preview, saved from there.
+    void checkAgreesWithTheBotOnHandEdits_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("die") << QByteArray("set username \"Lamest\"")
+                             << QByteArray("set username \"Lamest\"\r\ndie \"not yet\"");
+        QTest::newRow("an unknown command") << QByteArray("set ignore-time 15")
+                                            << QByteArray("set ignore-time 15\r\nsetignore 15");
+        QTest::newRow("an error inside a body")
+            << QByteArray("set ignore-time 15")
+            << QByteArray("set ignore-time 15\r\nif {1} {\r\n\r\n  set x $nosuch\r\n}");
+        QTest::newRow("a proc, a bind, a channel, file exists")
+            << QByteArray("### SCRIPTS ###")
+            << QByteArray("proc hi {n u h t} {\r\n  putserv \"PRIVMSG $n :hi\"\r\n}\r\n"
+                          "bind msg - hi hi\r\nchannel add #lamest {idle-kick 0}\r\n"
+                          "if {[file exists aclocal.m4]} {\r\n  die\r\n}\r\n### SCRIPTS ###");
+        QTest::newRow("a loop that never ends") << QByteArray("### SCRIPTS ###")
+                                                << QByteArray("while 1 {}\r\n### SCRIPTS ###");
+    }
+
+    void checkAgreesWithTheBotOnHandEdits()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        typicalSetup();
+        placeFile(withLine(generate(), from, to));
+        if (!QTest::currentTestFailed())
+            compareCheckWithBot();
+    }
+
+    // Debian's sample files: the check finds what the bot does with them.
+    void checkAgreesWithTheBotOnTheSamples_data()
+    {
+        QTest::addColumn<QString>("sample");
+        const QDir examples(QStringLiteral("/usr/share/doc/eggdrop-data/examples"));
+        for (const QString &name : examples.entryList({"*.conf"}, QDir::Files))
+            QTest::newRow(qPrintable(name)) << examples.filePath(name);
+        if (examples.entryList({"*.conf"}, QDir::Files).isEmpty())
+            QSKIP("no sample files in eggdrop-data");
+    }
+
+    void checkAgreesWithTheBotOnTheSamples()
+    {
+        QFETCH(QString, sample);
+        placeFile(readFile(sample));
+        if (!QTest::currentTestFailed())
+            compareCheckWithBot();
+    }
+
+    // Every row of the check's table of the bot's rules, asked of the bot:
+    // each command's usage, each setting's value as the bot starts and
+    // whether it refuses a word.
+    void theRulesAreTheBots()
+    {
+        QByteArray probe;
+        const auto rows = [&probe](const char *module) {
+            for (const BotRules::Command &c : BotRules::commands()) {
+                if (qstrcmp(c.module, module) != 0 || !c.usage)
+                    continue;
+                probe += QByteArray("if {![catch {") + c.name + QByteArray(" a").repeated(40)
+                         + "} m] || $m ne {wrong # args: should be \"" + c.usage + "\"}} "
+                         "{puts \"RULE MISMATCH: command " + c.name + ": $m\"}\n";
+            }
+            for (const BotRules::Setting &s : BotRules::settings()) {
+                if (qstrcmp(s.module, module) != 0)
+                    continue;
+                const QByteArray name = QByteArray("::") + s.name;
+                if (s.kind != BotRules::Kind::ReadOnly)
+                    probe += "if {[set {" + name + "}] ne {" + s.initial + "}} "
+                             "{puts \"RULE MISMATCH: value " + s.name + ": [set {" + name + "}]\"}\n";
+                const bool refuses = s.kind != BotRules::Kind::Text;
+                // and the value is put back, for what comes after it
+                probe += QByteArray("set o [set {") + name + "}]; if {[catch {set {" + name + "} ${o}x} m] != "
+                         + (refuses ? "1" : "0") + "} {puts \"RULE MISMATCH: kind " + s.name
+                         + ": $m\"}; catch {set {" + name + "} $o}\n";
+            }
+        };
+        rows("core");
+        for (const BotRules::Module &m : BotRules::modules()) {
+            probe += QByteArray("loadmodule ") + m.name + "\n";
+            rows(m.name);
+        }
+        probe += "puts \"RULES CHECKED\"\ndie\n";
+        placeFile(probe);
+        Run run;
+        runBot(run.output, &run.stopped, false);
+        const qsizetype error = run.output.indexOf("Tcl error");
+        QVERIFY2(run.output.contains("RULES CHECKED"),
+                 run.output.mid(error < 0 ? run.output.size() - 3000 : error, 3000).constData());
+        QVERIFY2(!run.output.contains("RULE MISMATCH"), run.output.constData());
     }
 };
 

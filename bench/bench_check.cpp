@@ -1,0 +1,77 @@
+// The check of a configuration file: the default file, files with 10,000
+// and 100,000 rows (its time must grow linearly), and the preview's show,
+// which the check must not delay.
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "benchkit.h"
+#include "configcheck.h"
+#include "startup.h"
+
+namespace {
+
+// The default file as the save would write it, CR LF and all.
+void Check_defaults(benchmark::State &state)
+{
+    benchkit::Program program;
+    const QByteArray file = testkit::generate();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ConfigCheck::checkBytes(file));
+    state.counters["lines"] = double(file.count('\n'));
+}
+BENCHMARK(Check_defaults)->Unit(benchmark::kMillisecond);
+
+// The working file with `rows` more rows of one kind at its end.
+QString withRows(const QString &row, int rows)
+{
+    QString text = QStringLiteral("set nick \"Bot\"\nset owner \"me\"\nloadmodule blowfish\n");
+    text.reserve(text.size() + qsizetype(rows) * (row.size() + 8));
+    text += QStringLiteral("loadmodule server\nset servers {\n");
+    const bool servers = row.startsWith(QLatin1String("  "));
+    for (int i = 0; i < rows; ++i)
+        if (servers)
+            text += row.arg(i % 250) + QLatin1Char('\n');
+    text += QStringLiteral("  127.0.0.1:6667\n}\n");
+    for (int i = 0; !servers && i < rows; ++i)
+        text += row.arg(i) + QLatin1Char('\n');
+    return text;
+}
+
+// A clean file with `range(0)` rows like `row`: its time grows linearly.
+void Check_rows(benchmark::State &state, const char *row)
+{
+    const QString text = withRows(QString::fromLatin1(row), int(state.range(0)));
+    if (!ConfigCheck::check(text).isEmpty())
+        state.SkipWithError("the generated file is not clean");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ConfigCheck::check(text));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK_CAPTURE(Check_rows, source, "source scripts/script%1.tcl")
+    ->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(Check_rows, servers, "  10.0.0.%1:6667")
+    ->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Opening the preview up to its first paint: the check waits for quiet,
+// so the list is still empty when the window is on the screen.
+void Preview_show(benchmark::State &state)
+{
+    benchkit::Program program;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Form2->hide();
+        Form2->ListBox1->clear();
+        benchkit::settle();
+        state.ResumeTiming();
+        Form2->show();
+        Form2->repaint();
+        benchkit::settle();
+        if (Form2->ListBox1->count() != 0)
+            state.SkipWithError("the check ran before the preview was shown");
+    }
+}
+BENCHMARK(Preview_show)->Unit(benchmark::kMillisecond);
+
+} // namespace

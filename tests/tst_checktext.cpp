@@ -1,0 +1,226 @@
+// The check of a configuration file on texts: what it finds, at which line,
+// and that valid Tcl the bot runs gives nothing. Which verdicts agree with
+// the bot itself is shown in tests/bot/tst_botrun.cpp.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include "configcheck.h"
+#include "testkit.h"
+
+using ConfigCheck::Finding;
+
+namespace {
+
+// A small file the bot starts with; each case adds its lines after it,
+// from line 6 on.
+const QString Working = QStringLiteral("set owner \"me\"\n"
+                                       "set nick \"Bot\"\n"
+                                       "loadmodule blowfish\n"
+                                       "loadmodule server\n"
+                                       "set servers {127.0.0.1:6667}\n");
+
+// "6 error, 7 warning": the findings, line and kind, in order.
+QString outline(const QList<Finding> &findings)
+{
+    QStringList parts;
+    for (const Finding &f : findings)
+        parts << QStringLiteral("%1 %2").arg(f.line).arg(
+            f.severity == Finding::Severity::Error ? "error" : "warning");
+    return parts.join(QStringLiteral(", "));
+}
+
+QString describe(const QList<Finding> &findings)
+{
+    QStringList parts;
+    for (const Finding &f : findings)
+        parts << QStringLiteral("%1: %2").arg(f.line).arg(f.message);
+    return parts.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class CheckTextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // outline()
+        QTest::addColumn<QString>("words");    // in the first message
+
+        // Valid Tcl that the bot runs: nothing to say.
+        QTest::newRow("nothing added") << QString() << "" << "";
+        QTest::newRow("braces inside a quoted value") << "set admin \"a {b} c\"" << "" << "";
+        QTest::newRow("a variable set before") << "set notify-newusers \"$owner\"" << "" << "";
+        QTest::newRow("a command in a value") << "set realname \"[string toupper $nick]\"" << "" << "";
+        QTest::newRow("a closing bracket inside quotes") << "set admin \"a ] b\"" << "" << "";
+        QTest::newRow("file exists") << "if {[file exists aclocal.m4]} {\n  source aclocal.m4\n}" << "" << "";
+        QTest::newRow("a proc and a bind")
+            << "proc hi {nick uhost hand text} {\n  putserv \"PRIVMSG $nick :hi\"\n}\nbind msg - hi hi"
+            << "" << "";
+        QTest::newRow("channels") << "loadmodule channels\nchannel add #lame {idle-kick 0}\nsetudef flag x"
+                                  << "" << "";
+        QTest::newRow("timers, logs, a number as an expression")
+            << "utimer 5 [list putlog hi]\nlogfile mco * \"logs/x.log\"\nset max-logs 2+4" << "" << "";
+        QTest::newRow("a line continued") << "set admin \\\n  \"x\"" << "" << "";
+
+        // Tcl that does not parse: at the line where the command starts.
+        QTest::newRow("a quote inside a quoted value") << "set admin \"a\"b\"" << "6 error"
+                                                       << "extra characters after close-quote";
+        QTest::newRow("an unbalanced quote") << "\nset admin \"a\nset x 1" << "7 error" << "missing \"";
+        QTest::newRow("an unbalanced brace") << "set admin {a\n\n" << "6 error" << "missing close-brace";
+        QTest::newRow("an unbalanced bracket") << "set admin [string toupper a" << "6 error"
+                                               << "missing close-bracket";
+        QTest::newRow("a trailing backslash") << "set admin \"C:\\dir\\\"\nset x 1" << "6 error"
+                                              << "missing \"";
+
+        // Tcl that fails as the bot runs it.
+        QTest::newRow("a variable not set yet") << "set admin \"$nosuch\"" << "6 error"
+                                                << "no such variable";
+        QTest::newRow("a command the bot lacks") << "set admin [nosuch]" << "6 error"
+                                                 << "invalid command name";
+        QTest::newRow("an unknown command") << "\n\nnosuch x" << "8 error" << "invalid command name";
+        QTest::newRow("an error inside a body: the line of the command")
+            << "if {1} {\n\n  set x $nosuch\n}" << "6 error" << "no such variable";
+        QTest::newRow("a module's command before it is loaded") << "channel add #x" << "6 error"
+                                                                << "invalid command name";
+        QTest::newRow("a bind type before its module")
+            << "unloadmodule server\nbind pub - hi hi" << "7 error" << "bad type";
+        QTest::newRow("too many arguments") << "loadmodule a b" << "6 error" << "wrong # args";
+
+        // Values the bot refuses.
+        QTest::newRow("a word for a number") << "set max-logsize abc" << "6 error" << "number";
+        QTest::newRow("a module's number, once loaded") << "loadmodule channels\nset ban-time x"
+                                                        << "7 error" << "number";
+        QTest::newRow("max-logs below 5") << "set max-logs 3" << "6 error" << "less than 5";
+        QTest::newRow("not octal permissions") << "set userfile-perm 0999" << "6 error" << "octal";
+        QTest::newRow("the bot's own variable") << "set version 2" << "6 error" << "read-only";
+        QTest::newRow("an empty nick") << "set nick \"\"" << "6 error" << "no name";
+        QTest::newRow("a listen type the bot lacks") << "listen 3333 everyone" << "6 error"
+                                                     << "invalid listen type";
+
+        // The bot's own reasons to stop.
+        QTest::newRow("die") << "die \"edit me\"\nnosuch" << "6 error" << "die";
+        QTest::newRow("exit") << "exit" << "6 error" << "exit";
+        QTest::newRow("no servers left") << "set servers {}" << "4 error" << "no server";
+        QTest::newRow("a loop that never ends") << "while 1 {}" << "6 error" << "loop";
+
+        // What starts but cannot work.
+        QTest::newRow("a listen port clash") << "listen 3333 bots\n\nlisten 3333 users"
+                                             << "8 warning" << "line 6";
+        QTest::newRow("a port that is no port") << "listen abc all" << "6 warning" << "port";
+        QTest::newRow("no owner") << "set owner \"\"" << "6 warning" << "owner";
+        QTest::newRow("a module the bot lacks") << "loadmodule nosuch" << "6 warning" << "no module";
+    }
+
+    void findings()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QFETCH(QString, words);
+        const QList<Finding> found = ConfigCheck::check(Working + text);
+        QVERIFY2(outline(found) == expected, qPrintable(describe(found)));
+        if (!found.isEmpty())
+            QVERIFY2(found.first().message.contains(words), qPrintable(describe(found)));
+        QCOMPARE(ConfigCheck::botStarts(found), !expected.contains(QLatin1String("error")));
+    }
+
+    void theBotsReasonsAloneAreErrors_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("modules without encryption")
+            << "set nick x\nset owner y\nloadmodule server\nset servers {a}" << "3 error";
+        QTest::newRow("encryption and a server module without servers")
+            << "set nick x\nset owner y\nloadmodule blowfish\nloadmodule server" << "4 error";
+        QTest::newRow("no module at all: it starts but never reaches IRC")
+            << "set nick x\nset owner y" << "1 warning";
+        QTest::newRow("irc brings the server module, and so needs a server")
+            << "set nick x\nset owner y\nloadmodule blowfish\nloadmodule irc" << "4 error";
+    }
+
+    void theBotsReasonsAloneAreErrors()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QList<Finding> found = ConfigCheck::check(text);
+        QVERIFY2(outline(found) == expected, qPrintable(describe(found)));
+    }
+
+    void theDefaultFileStopsForTheBotsTwoReasons()
+    {
+        const QList<Finding> found = ConfigCheck::checkBytes(testkit::golden("default.conf"));
+        QVERIFY2(outline(found) == "130 error, 196 error", qPrintable(describe(found)));
+        QVERIFY(found[0].message.contains("encryption"));
+        QVERIFY(found[1].message.contains("no server"));
+    }
+
+    void linesEndingsAndEncodingsGiveTheSameFindings()
+    {
+        const QString text = Working + QStringLiteral("set admin \"caf\u00e9\"\nset realname \"b\"c\"\n");
+        const QList<Finding> lf = ConfigCheck::check(text);
+        QCOMPARE(outline(lf), "7 error");
+        QByteArray crlf = text.toUtf8();
+        crlf.replace("\n", "\r\n");
+        QCOMPARE(ConfigCheck::checkBytes(crlf), lf);
+        QCOMPARE(ConfigCheck::checkBytes(text.toLatin1()), lf);
+    }
+
+    // Any text at all: findings, never a crash or a hang, each at a line of
+    // the text, and at most one Tcl error (the bot stops at the first).
+    void anyMangledFileGivesFindingsInsideIt()
+    {
+        const QString original = QString::fromUtf8(testkit::golden("default.conf"));
+        const QString troublemakers = QStringLiteral("\"{}[]\\$;\n #x");
+        QRandomGenerator random(20240611);
+        for (int round = 0; round < 200; ++round) {
+            QString text = original;
+            for (int edits = 1 + random.bounded(4); edits > 0; --edits) {
+                const int at = random.bounded(text.size());
+                if (random.bounded(2))
+                    text.insert(at, troublemakers[random.bounded(troublemakers.size())]);
+                else
+                    text.remove(at, 1 + random.bounded(3));
+            }
+            QElapsedTimer clock;
+            clock.start();
+            const QList<Finding> found = ConfigCheck::check(text);
+            QVERIFY2(clock.elapsed() < 15000, qPrintable(text));
+            const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+            for (const Finding &f : found)
+                QVERIFY2(f.line >= 1 && f.line <= lines && !f.message.isEmpty(), qPrintable(describe(found)));
+            // Errors first, then warnings, each in the order of the lines.
+            for (qsizetype i = 1; i < found.size(); ++i)
+                QVERIFY(std::pair(found[i - 1].severity, found[i - 1].line)
+                        <= std::pair(found[i].severity, found[i].line));
+        }
+    }
+
+    // Nothing in the text reaches the machine.
+    void theTextReachesNoFileNorProcess_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("open") << "set f [open /tmp/quillmarsh-check-proof w]; puts $f x; close $f";
+        QTest::newRow("exec") << "exec touch /tmp/quillmarsh-check-proof";
+        QTest::newRow("a child interpreter")
+            << "interp create i\ni eval {exec touch /tmp/quillmarsh-check-proof}";
+        QTest::newRow("file") << "file mkdir /tmp/quillmarsh-check-proof";
+        QTest::newRow("socket") << "socket 127.0.0.1 9";
+    }
+
+    void theTextReachesNoFileNorProcess()
+    {
+        QFETCH(QString, text);
+        const QString proof = QStringLiteral("/tmp/quillmarsh-check-proof");
+        QFile::remove(proof);
+        ConfigCheck::check(Working + text);
+        QVERIFY(!QFile::exists(proof));
+    }
+};
+
+QTEST_GUILESS_MAIN(CheckTextTest)
+#include "tst_checktext.moc"
