@@ -355,6 +355,21 @@ bool split(const QString &text, File *file, Error *error)
             // The program's lines are looked at within their own line only,
             // so that a value with an open bracket cannot swallow the file.
             Scan scan = scanCommand(text, pos, programLine ? lineEnd : n);
+            // A program line that goes on over the next line, when that line
+            // is neither empty, a comment nor another program line (as every
+            // line after one of the program's own is): a value written by
+            // hand over several lines.
+            if (programLine && scan.outcome == Scan::Outcome::PastLimit && lineEnd < n) {
+                const int nextEnd = lineEndFrom(lineEnd + 1);
+                const QList<Word> nextWords =
+                    blankSeparated(QStringView(text).mid(lineEnd + 1, nextEnd - lineEnd - 1));
+                if (!nextWords.isEmpty() && !nextWords.constFirst().text.startsWith(u'#')
+                    && !isProgramWord(nextWords.constFirst().text)) {
+                    const Scan whole = scanCommand(text, pos, n);
+                    if (whole.outcome == Scan::Outcome::Ok)
+                        scan = whole;
+                }
+            }
             if (programLine && scan.outcome == Scan::Outcome::Ok && scan.end < lineEnd
                 && !joinedCommands(text, scan.end + 1, lineEnd, text[lineEnd - 1] == u'"'))
                 scan.outcome = Scan::Outcome::ExtraCharacters;

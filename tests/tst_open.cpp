@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "Unit1.h"
 #include "Unit2.h"
 #include "commandline.h"
@@ -164,6 +166,266 @@ private slots:
         openWithMainWindow(path);
         QCOMPARE(generate(), written);
         QCOMPARE(edit("Edit63")->text(), value);
+    }
+
+    // A file written by hand: settings however quoted and wherever they
+    // stand go to their controls; what no control can hold exactly is kept
+    // word for word, in order, on the Custom page.
+    void aFileWrittenByHand()
+    {
+        QString details;
+        const QString report =
+            openWithMainWindow(QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf"), &details);
+        QCOMPARE(Form1->windowTitle(), "handwritten.conf - Quillmarsh");
+        const QList<std::pair<const char *, QString>> edits = {
+            {"Edit1", " /usr/bin/eggdrop"}, {"Edit2", "lamest"},     {"Edit3", "Lamer"},
+            {"Edit63", "Quill"},            {"Edit64", "Qu1ll"},     {"Edit10", "20 ;# twenty"},
+            {"Edit53", "5:30"},             {"Edit159", "$owner"},
+            // kept as they stand, so their controls keep the defaults
+            {"Edit65", "/msg LamestBot hello"}, {"Edit36", "MrLame, MrsLame"},
+        };
+        for (const auto &[name, value] : edits)
+            QCOMPARE(edit(name)->text(), value);
+        QCOMPARE(control<QComboBox>("ComboBox1")->currentIndex(), 1); // "IRCnet"
+        for (const auto &[name, checked] :
+             QList<std::pair<const char *, bool>>{{"CheckBox34", true},  {"CheckBox33", true},
+                                                  {"CheckBox28", true},  {"CheckBox182", false},
+                                                  {"CheckBox183", false}, {"CheckBox73", false},
+                                                  {"CheckBox75", false}, {"CheckBox17", true},
+                                                  {"CheckBox18", false}, {"CheckBox22", true},
+                                                  {"RadioButton1", false}, {"RadioButton2", false}})
+            QVERIFY2(control<QAbstractButton>(name)->isChecked() == checked, name);
+        auto cells = [](const char *gridName) {
+            QStringList all;
+            QTableWidget *g = grid(gridName);
+            for (int r = 1; r < g->rowCount(); ++r)
+                for (int c = 0; c < g->columnCount(); ++c)
+                    all << (g->item(r, c) ? g->item(r, c)->text() : QString());
+            return all;
+        };
+        QCOMPARE(cells("StringGrid1"), QStringList({"*", "mco", "logs/eggdrop.log", "#quill", "jk",
+                                                    "logs/quill.log"}));
+        QCOMPARE(cells("StringGrid4"),
+                 QStringList({"irc.example.net", "+6697", "secret", "127.0.0.1", "", ""}));
+        QCOMPARE(cells("StringGrid2"), QStringList({"scripts/alltools.tcl"}));
+        QCOMPARE(cells("StringGrid3"), QStringList({"userinfo.help"}));
+        QCOMPARE(control<QPlainTextEdit>("Memo79")->toPlainText(),
+                 "set realname \"a value\nover two lines\"\n"
+                 "loadmodule blowfish\n"
+                 "checkmodule seen\n"
+                 "listen 10.0.0.1 3333 all\n"
+                 "channel add #quill {\n  chanmode \"+nt\"\n}\n"
+                 "proc hi {nick} {\n  putlog \"hi $nick\"\n}\n"
+                 "bind pub - !hi hi\n"
+                 "if {[info exists net-type]} { putlog \"net ${net-type}\" }\n"
+                 "set timestamp-format {[%H:%M:%S]}\n"
+                 "set owner {$me}\n"
+                 "set stealth-prompt \"\\n\\nNickname.\\n\"\n"
+                 "die \"edit me\"");
+        QVERIFY2(report.contains("12 commands no page holds are kept word for word on the Custom "
+                                 "page."),
+                 qPrintable(report));
+        QVERIFY2(report.contains("2 comment lines were dropped."), qPrintable(report));
+        QVERIFY2(details.contains("  line 7: set realname \"a value …"), qPrintable(details));
+        QVERIFY2(details.contains("  line 20: set global-flood-chan 10:60"), qPrintable(details));
+        QVERIFY2(details.contains("net-type IRCnet is written as its number, 1"), qPrintable(details));
+        QVERIFY2(details.contains("server add is written as a row of the servers list"),
+                 qPrintable(details));
+        QVERIFY2(details.contains("max-dcc"), qPrintable(details));
+
+        // The kept commands stand before the scripts, and the page writes no
+        // listen line of its own beside the kept one.
+        const QByteArray file = generate();
+        QVERIFY(file.contains("\r\n### CUSTOM ###\r\n\r\nset realname \"a value\r\nover two lines\"\r\n"));
+        QVERIFY(file.contains("die \"edit me\"\r\n\r\n### SCRIPTS ###\r\n"));
+        QCOMPARE(file.count("\nlisten "), 1);
+        QVERIFY(file.contains("set servers {\r\n    irc.example.net:+6697:secret\r\n    127.0.0.1\r\n}\r\n"));
+    }
+
+    // Button, Ctrl+O, the command line and a drop all open the file.
+    void fourWaysIn_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"button", "Ctrl+O", "command line", "drop"})
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+    void fourWaysIn()
+    {
+        QFETCH(QString, way);
+        QTemporaryDir dir;
+        const QString path = writeTemp(dir, "way.conf", "set nick \"ByWay\"\r\n");
+        QString title, text;
+        answerMessageBox(&title, &text);
+        if (way == "button") {
+            answerOpenDialog(path);
+            press("Button14");
+        } else if (way == "Ctrl+O") {
+            answerOpenDialog(path);
+            showPageOf(edit("Edit63"));
+            edit("Edit63")->setFocus();
+            QTest::keyClick(edit("Edit63"), Qt::Key_O, Qt::ControlModifier);
+        } else if (way == "command line") {
+            stopApp();
+            const CommandLine::Request request = CommandLine::parse({"quillmarsh", path});
+            createWindows(QStringLiteral(QUILLMARSH_TEST_HELP));
+            showMainWindow(request.file);
+        } else {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(Form1, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(Form1, &drop);
+        }
+        QTRY_VERIFY(text.startsWith("Opened way.conf."));
+        QCOMPARE(title, "Quillmarsh");
+        QCOMPARE(edit("Edit63")->text(), "ByWay");
+        QCOMPARE(Form1->windowTitle(), "way.conf - Quillmarsh");
+    }
+
+    void dropsOtherThanOneFileAreRefused()
+    {
+        QMimeData two;
+        two.setUrls({QUrl::fromLocalFile("/tmp/a.conf"), QUrl::fromLocalFile("/tmp/b.conf")});
+        QMimeData web;
+        web.setUrls({QUrl("https://example.org/a.conf")});
+        for (QMimeData *data : {&two, &web}) {
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, {});
+            QApplication::sendEvent(Form1, &enter);
+            QVERIFY(!enter.isAccepted());
+        }
+    }
+
+    // Bad input: a clear message naming the file and the problem, and the
+    // window exactly as it was.
+    void badInput_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("missing") << "missing.conf" << QByteArray() << "there is no such file";
+        QTest::newRow("folder") << "folder" << QByteArray() << "it is a folder, not a file";
+        QTest::newRow("pipe") << "pipe" << QByteArray() << "it is not an ordinary file";
+        QTest::newRow("too large") << "large.conf" << QByteArray() << "at 65 MB it is too large to be a configuration file";
+        QTest::newRow("binary") << "bot.bin" << QByteArray("set nick \"a\"\0\x01\x02", 15)
+                                << "it holds binary data, not text";
+        QTest::newRow("open quote") << "quote.conf" << QByteArray("set nick \"a\"\r\nputlog \"abc\r\n")
+                                    << "line 2: a double quote opened here is never closed";
+        QTest::newRow("open brace") << "brace.conf" << QByteArray("set nick \"a\"\n\nproc x {} {\n  putlog x\n")
+                                    << "line 3: a brace opened here is never closed";
+        QTest::newRow("open bracket") << "bracket.conf" << QByteArray("putlog [list a\n")
+                                      << "line 1: a bracket opened here is never closed";
+    }
+    void badInput()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (name == "folder")
+            QDir(dir.path()).mkdir(name);
+        else if (name == "pipe")
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        else if (name == "large.conf") {
+            QFile large(path);
+            QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(65 * 1024 * 1024));
+        } else if (!bytes.isEmpty())
+            writeTemp(dir, name, bytes);
+        type("Edit63", "Before");
+        const QByteArray before = generate();
+        // Named on the command line or dropped: the open dialog itself
+        // would not return a missing file or a folder.
+        QString title, text;
+        answerMessageBox(&title, &text);
+        QVERIFY(!Form1->openFile(path));
+        QCOMPARE(text, QStringLiteral("Cannot open %1: %2.").arg(path, problem));
+        QCOMPARE(generate(), before);
+        QCOMPARE(Form1->windowTitle(), "Quillmarsh");
+    }
+
+    void bytesThatAreNotUtf8AreReadAsLatin1()
+    {
+        QTemporaryDir dir;
+        const QString path = writeTemp(dir, "latin1.conf", "set nick \"Ren\xe9\"\r\n");
+        const QString report = openWithMainWindow(path);
+        QVERIFY2(report.contains("The file is not UTF-8: it was read as Latin-1."), qPrintable(report));
+        QCOMPARE(edit("Edit63")->text(), QStringLiteral("Ren\u00e9"));
+    }
+
+    // Opening keeps no comments, so the first save over the opened file
+    // keeps its bytes beside it first, under a free name the report gave.
+    void theFirstSaveOverTheOpenedFileKeepsItsOriginal()
+    {
+        QTemporaryDir dir;
+        const QByteArray original = "# mine\r\nset nick \"Quill\"\r\n";
+        const QString path = writeTemp(dir, "bot.conf", original);
+        writeTemp(dir, "bot.conf.bak", "someone else's");
+        const QString report = openWithMainWindow(path);
+        QVERIFY2(report.contains("The first save over bot.conf keeps its original as bot.conf.2.bak."),
+                 qPrintable(report));
+
+        // Both save dialogs offer the opened file.
+        QString offered;
+        answerSaveDialog({}, &offered);
+        QTest::mouseClick(Form2->Button7, Qt::LeftButton);
+        QCOMPARE(offered, "bot.conf");
+        answerSaveDialog(path, &offered);
+        QTest::mouseClick(Form1->Button7, Qt::LeftButton);
+        QCOMPARE(offered, "bot.conf");
+
+        QCOMPARE(readFile(dir.filePath("bot.conf.2.bak")), original);
+        QCOMPARE(readFile(dir.filePath("bot.conf.bak")), "someone else's");
+        QCOMPARE(readFile(path), generate());
+        answerSaveDialog(path);
+        QTest::mouseClick(Form1->Button7, Qt::LeftButton);
+        QVERIFY(!QFileInfo::exists(dir.filePath("bot.conf.3.bak")));
+        QCOMPARE(readFile(dir.filePath("bot.conf.2.bak")), original);
+    }
+
+    void thePreviewShowsTheOpenedFile()
+    {
+        press("Button12");
+        QTRY_VERIFY(Form2->isVisible());
+        QTemporaryDir dir;
+        const QString path = writeTemp(dir, "shown.conf", "set nick \"Shown\"\r\n");
+        openWithMainWindow(path);
+        QVERIFY(Form2->Memo1->toPlainText().contains("set nick \"Shown\""));
+        QCOMPARE(SaveRoutine::fileBytes(Form2->Memo1->document()), generate());
+    }
+
+    // A list of 100,000 rows, empty ones in the middle included, comes back
+    // as it was written.
+    void aLongListComesBack()
+    {
+        QByteArray rows;
+        for (int i = 0; i < 100000; ++i)
+            rows += i % 1000 == 7 ? QByteArray("    \r\n")
+                                  : "    irc" + QByteArray::number(i) + ".example.net:6667\r\n";
+        const QByteArray file = withLine(golden("default.conf"), "set double-server 0",
+                                         "set double-server 0\r\n\r\nset servers {\r\n" + rows + "}");
+        QTemporaryDir dir;
+        const QString path = writeTemp(dir, "long.conf", file);
+        openWithMainWindow(path);
+        QCOMPARE(grid("StringGrid4")->rowCount(), 100001);
+        QCOMPARE(generate(), file);
+    }
+
+    // Empty rows in the middle and an empty first row of the lists, which
+    // the list editors themselves cannot make.
+    void emptyRowsComeBack()
+    {
+        const QByteArray logs = "logfile mco * \"a.log\"\r\nlogfile   \"\"\r\nlogfile k #q \"b.log\"\r\n";
+        const QByteArray scripts = "source a.tcl\r\nsource \r\nsource b.tcl\r\n";
+        QByteArray file = withLine(golden("default.conf"), "set logfile-suffix \".%d%b%Y\"",
+                                   "set logfile-suffix \".%d%b%Y\"\r\n\r\n" + logs.chopped(2));
+        file.replace(section(file, "source scripts/alltools.tcl", "loadhelp userinfo.help"),
+                     scripts + "\r\n");
+        QTemporaryDir dir;
+        const QString path = writeTemp(dir, "rows.conf", file);
+        openWithMainWindow(path);
+        QCOMPARE(generate(), file);
     }
 };
 
