@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include "listeditor.h"
 
@@ -63,7 +64,8 @@ bool sameWhenQuoted(const ConfigReader::Word &w)
 } // namespace
 
 SectionReader::SectionReader(const ConfigReader::File &file, const ControlDefaults &defaults)
-    : m_file(file), m_defaults(defaults), m_state(file.commands.size(), State::Free)
+    : m_file(file), m_defaults(defaults), m_state(file.commands.size(), State::Free),
+      m_holdOrder(file.commands.size(), -1)
 {
     m_index.reserve(file.commands.size() * 2);
     for (int i = 0; i < file.commands.size(); ++i) {
@@ -87,6 +89,7 @@ QList<int> SectionReader::unclaimed(const QString &first, const QString &second)
 
 void SectionReader::hold(int index, const QString &note)
 {
+    m_holdOrder[index] = m_holds++;
     m_state[index] = State::Held;
     if (!command(index).commentTail.isEmpty() && index + 1 < m_state.size())
         m_state[index + 1] = State::Owned; // the comment went into the value
@@ -271,6 +274,7 @@ void SectionReader::textSetting(const QString &name, QLineEdit *edit, bool live,
     }
     setText(edit, value);
     holdLast(lines);
+    holdValue(lines.last(), [this, edit] { setDefault(edit); });
 }
 
 void SectionReader::quoted(const QString &name, QLineEdit *edit, bool live)
@@ -352,6 +356,10 @@ void SectionReader::optionalSetting(const QString &name, QAbstractButton *enable
     setChecked(enable, true);
     setText(edit, value);
     holdLast(lines);
+    holdValue(lines.last(), [this, enable, edit] {
+        setChecked(enable, false);
+        setDefault(edit);
+    });
 }
 
 void SectionReader::optionalQuoted(const QString &name, QAbstractButton *enable, QLineEdit *edit)
@@ -382,8 +390,67 @@ bool SectionReader::call(const QString &line)
     return false;
 }
 
+void SectionReader::holdValue(int index, std::function<void()> reset)
+{
+    if (command(index).text.contains(QLatin1Char('$')))
+        m_values.insert(index, std::move(reset));
+}
+
+void SectionReader::keepValuesInOrder()
+{
+    if (m_values.isEmpty())
+        return;
+    QHash<QString, QList<int>> setters;
+    for (int i = 0; i < m_file.commands.size(); ++i) {
+        const Command &c = m_file.commands[i];
+        if (!c.comment && c.words.size() > 1 && c.words[0].text == QLatin1String("set"))
+            setters[c.words[1].text].append(i);
+    }
+    static const QRegularExpression reference(
+        QStringLiteral("\\$(?:\\{([^}]*)\\}|([A-Za-z0-9_]+(?:::[A-Za-z0-9_]+)*))"));
+    // The line that set `name` last before `index`: in the opened file, and
+    // in the saved one, where held lines run in the order they were held
+    // and every kept line after them.
+    auto lastBefore = [&](const QString &name, int index, bool saved) {
+        int found = -1;
+        for (int s : setters.value(name)) {
+            if (s == index)
+                continue;
+            const bool before = saved ? m_state[s] == State::Held && m_holdOrder[s] < m_holdOrder[index]
+                                      : s < index;
+            if (before && (found < 0 || (saved ? m_holdOrder[s] > m_holdOrder[found] : s > found)))
+                found = s;
+        }
+        return found;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto v = m_values.begin(); v != m_values.end();) {
+            const int index = v.key();
+            const Command &c = command(index);
+            bool moved = false;
+            for (auto m = reference.globalMatch(c.text, c.text.indexOf(c.word(1)) + c.word(1).size());
+                 m.hasNext() && !moved;) {
+                const QRegularExpressionMatch match = m.next();
+                const QString name = match.captured(1).isNull() ? match.captured(2) : match.captured(1);
+                moved = lastBefore(name, index, false) != lastBefore(name, index, true);
+            }
+            if (!moved) {
+                ++v;
+                continue;
+            }
+            v.value()();
+            m_state[index] = State::Free;
+            --m_report.settings;
+            v = m_values.erase(v);
+            changed = true;
+        }
+    }
+}
+
 QList<const SectionReader::Command *> SectionReader::rest()
 {
+    keepValuesInOrder();
     QList<const Command *> kept;
     for (int i = 0; i < m_file.commands.size(); ++i) {
         if (m_state[i] != State::Free)

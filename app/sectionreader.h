@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 #include "configreader.h"
 
 class QAbstractButton;
@@ -134,6 +136,11 @@ private:
     enum class State : unsigned char { Free, Held, Owned, Replaced, Kept };
     enum class Form { Quoted, Bare };
     void textSetting(const QString &name, QLineEdit *edit, bool live, Form form);
+    // A value that reads another setting ($owner) was read against the
+    // lines before it; where the saved file would set that setting
+    // differently before it, the line is kept in its place instead.
+    void holdValue(int index, std::function<void()> reset);
+    void keepValuesInOrder();
     static QString formValue(const Command &c, const QString &prefix, Form form);
     QString commentValue(const QString &name, Form form);
     void optionalSetting(const QString &name, QAbstractButton *enable, QLineEdit *edit, Form form);
@@ -141,6 +148,9 @@ private:
     const ConfigReader::File &m_file;
     const ControlDefaults &m_defaults;
     QList<State> m_state;
+    QList<int> m_holdOrder;                        // when each line was held
+    int m_holds = 0;
+    QHash<int, std::function<void()>> m_values;    // held values, and how to undo them
     QHash<QString, QList<int>> m_index;
     OpenReport m_report;
 };

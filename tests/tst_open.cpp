@@ -220,9 +220,11 @@ private slots:
                  "if {[info exists net-type]} { putlog \"net ${net-type}\" }\n"
                  "set timestamp-format {[%H:%M:%S]}\n"
                  "set owner {$me}\n"
+                 // it reads the owner that a kept line sets: it stays after it
+                 "set notify-newusers \"$owner\"\n"
                  "set stealth-prompt \"\\n\\nNickname.\\n\"\n"
                  "die \"edit me\"");
-        QVERIFY2(report.contains("12 commands no page holds are kept word for word on the Custom "
+        QVERIFY2(report.contains("13 commands no page holds are kept word for word on the Custom "
                                  "page."),
                  qPrintable(report));
         QVERIFY2(report.contains("2 comment lines were dropped."), qPrintable(report));

@@ -71,12 +71,15 @@ QList<QStringList> TclResult::callsOf(const QStringList &commands) const
     return out;
 }
 
-TclResult readWithTcl(const QString &path)
+TclResult readWithTcl(const QString &path, bool anyCommand)
 {
     TclResult result;
     QProcess tcl;
     tcl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tcl.start(tclsh(), {QStringLiteral(QUILLMARSH_TCL_DRIVER), path});
+    QStringList arguments = {QStringLiteral(QUILLMARSH_TCL_DRIVER), path};
+    if (anyCommand)
+        arguments << QStringLiteral("-anycommand");
+    tcl.start(tclsh(), arguments);
     if (!tcl.waitForFinished(60000) || tcl.exitStatus() != QProcess::NormalExit) {
         tcl.kill();
         tcl.waitForFinished();

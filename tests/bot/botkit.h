@@ -36,6 +36,8 @@ struct TclResult
     // The calls of the given commands, in order.
     QList<QStringList> callsOf(const QStringList &commands) const;
 };
-TclResult readWithTcl(const QString &path);
+// With `anyCommand`, the commands that are neither Tcl's nor stubbed are
+// recorded as calls too, and do not stop the file.
+TclResult readWithTcl(const QString &path, bool anyCommand = false);
 
 } // namespace botkit

@@ -10,7 +10,11 @@
 #   error <message> <errorinfo>   Tcl stopped on the file
 #   done                          the last record of every run
 #
-# Usage: tclsh sourceconf.tcl FILE
+# Usage: tclsh sourceconf.tcl FILE ?-anycommand?
+#
+# With -anycommand, a command that is neither Tcl's nor one of the stubs
+# (the bot's channel, die, putlog, server...) is recorded like a bot
+# command instead of stopping the file.
 
 fconfigure stdout -encoding utf-8 -translation lf
 
@@ -57,6 +61,12 @@ $bot eval {
             error "wrong # args: should be \"logfile ?modes channel filename?\""
         }
         record logfile {*}$args
+    }
+}
+
+if {[lindex $argv 1] eq "-anycommand"} {
+    $bot eval {
+        proc unknown {args} { record {*}$args }
     }
 }
 

@@ -1,0 +1,172 @@
+// Opening and saving loses nothing the bot would do: Tcl runs the opened
+// file and the saved one with the bot's commands recorded, and the saved
+// one leaves every variable the opened one sets at the same final value,
+// makes every call it makes with the same words, and adds only what the
+// pages write by default.
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "botkit.h"
+#include "testkit.h"
+
+using namespace testkit;
+using namespace botkit;
+
+namespace {
+
+// The bot reads these as lists: their words count, not their layout.
+const QStringList ListSettings = {"servers", "global-chanset"};
+
+// The newer names of net-type that the Server page writes as numbers.
+const QMap<QString, QString> NetworkNumbers = {
+    {"efnet", "0"}, {"ircnet", "1"}, {"undernet", "2"}, {"dalnet", "3"}, {"other", "5"}};
+
+QStringList words(const QString &list)
+{
+    return list.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+QString sameValue(const QString &name, const QString &value)
+{
+    if (ListSettings.contains(name))
+        return words(value).join(QLatin1Char(' '));
+    if (name == QLatin1String("net-type"))
+        return NetworkNumbers.value(value.toLower(), value);
+    return value;
+}
+
+// "server add HOST [[+]PORT [PASSWORD]]" is written as an entry of the
+// servers list.
+QString serverEntry(const QStringList &call)
+{
+    QStringList parts = call.mid(2);
+    parts.removeAll(QString());
+    return parts.join(QLatin1Char(':'));
+}
+
+// A net-type given by name is written as its number: a call that showed
+// the name shows the number.
+QStringList withNetworkNumber(QStringList call, const TclResult &opened)
+{
+    const QString name = opened.vars.value("net-type");
+    const QString number = NetworkNumbers.value(name.toLower());
+    if (number.isEmpty() || name == number)
+        return call;
+    for (QString &word : call)
+        word.replace(name, number);
+    return call;
+}
+
+} // namespace
+
+class OpenRuleTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (tclsh().isEmpty()) {
+            std::fputs("skipped: no tclsh on this machine\n", stderr);
+            std::exit(77);
+        }
+    }
+    void init() { startApp(); }
+    void cleanup() { stopApp(); }
+
+    void nothingTheBotWouldDoIsLost_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Debian's sample") << "/usr/share/doc/eggdrop-data/examples/eggdrop.conf";
+        QTest::newRow("Debian's basic sample")
+            << "/usr/share/doc/eggdrop-data/examples/eggdrop-basic.conf";
+        QTest::newRow("written by hand") << QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf");
+    }
+    void nothingTheBotWouldDoIsLost()
+    {
+        QFETCH(QString, path);
+        if (!QFileInfo::exists(path))
+            QSKIP("the sample file is not installed (package eggdrop-data)");
+        const QString report = openWithMainWindow(path);
+        QVERIFY2(report.startsWith("Opened "), qPrintable(report));
+        QTemporaryDir dir;
+        const QString saved = dir.filePath("saved.conf");
+        saveWithMainWindow(saved);
+        const QString defaultsPath = dir.filePath("default.conf");
+        {
+            QFile f(defaultsPath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(golden("default.conf"));
+        }
+
+        const TclResult before = readWithTcl(path, true);
+        const TclResult after = readWithTcl(saved, true);
+        const TclResult defaults = readWithTcl(defaultsPath, true);
+        QVERIFY2(before.finished && after.finished && defaults.finished, qPrintable(after.output));
+        QVERIFY2(after.error.isEmpty(), qPrintable(after.error));
+        // A file that stops half way is held to what it did before it
+        // stopped: Debian's sample reads $owner before any line sets it
+        // (it waits to be edited), and so the bot stops there too; saved,
+        // the Advance page's default owner lets it run on.
+        const bool stopped = !before.error.isEmpty();
+
+        QStringList problems;
+        QList<QStringList> calls = after.calls;
+        QStringList servers = words(after.vars.value("servers"));
+        for (const QStringList &call : before.calls) {
+            if (call.value(0) == "server" && call.value(1) == "add") {
+                if (!servers.removeOne(serverEntry(call)))
+                    problems << "no server entry for " + call.join(' ');
+                continue;
+            }
+            if (!calls.removeOne(call) && !calls.removeOne(withNetworkNumber(call, before)))
+                problems << "call lost: " + call.join(' ');
+        }
+        QList<QStringList> defaultCalls = defaults.calls;
+        for (const QStringList &call : std::as_const(calls))
+            if (!stopped && !defaultCalls.removeOne(call))
+                problems << "call added that the pages do not make by default: " + call.join(' ');
+        // The Scripts page's scripts run in the order the file gave them.
+        QStringList listed;
+        QTableWidget *scripts = grid("StringGrid2");
+        for (int r = 1; r < scripts->rowCount(); ++r)
+            listed << scripts->item(r, 0)->text();
+        auto order = [&listed](const TclResult &tcl) {
+            QStringList paths;
+            for (const QStringList &call : tcl.callsOf({"source"}))
+                if (listed.contains(call.value(1)) && !paths.contains(call.value(1)))
+                    paths << call.value(1);
+            return paths;
+        };
+        if (!stopped)
+            QCOMPARE(order(after), order(before));
+
+        for (auto v = before.vars.cbegin(); v != before.vars.cend(); ++v) {
+            if (v.key() == "servers" && !after.vars.contains("servers"))
+                continue;
+            if (!after.vars.contains(v.key()))
+                problems << "variable lost: " + v.key();
+            else if (sameValue(v.key(), after.vars[v.key()]) != sameValue(v.key(), v.value()))
+                problems << QStringLiteral("%1 is \"%2\", was \"%3\"")
+                                .arg(v.key(), after.vars[v.key()], v.value());
+        }
+        // What the saved file adds is what the pages write by default, or
+        // a setting of another network type that the opened file never
+        // mentions and its control holds at its default.
+        const QString text = QString::fromUtf8(readFile(path));
+        for (auto v = after.vars.cbegin(); v != after.vars.cend(); ++v) {
+            if (stopped || before.vars.contains(v.key()) || (v.key() == "servers" && servers.isEmpty()))
+                continue;
+            if (!defaults.vars.contains(v.key())
+                && !text.contains(QRegularExpression("\\bset\\s+" + QRegularExpression::escape(v.key()) + "\\s")))
+                continue;
+            if (sameValue(v.key(), v.value()) != sameValue(v.key(), defaults.vars.value(v.key())))
+                problems << QStringLiteral("%1 added as \"%2\", not the page's default")
+                                .arg(v.key(), v.value());
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+};
+
+QTEST_MAIN(OpenRuleTest)
+#include "tst_openrule.moc"
