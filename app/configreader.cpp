@@ -430,7 +430,15 @@ bool read(const QByteArray &bytes, File *file, Error *error)
         file->latin1 = true;
         text = QString::fromLatin1(view);
     }
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // CR LF to LF in one pass (QString::replace moves the rest of the text
+    // for every so many replacements, which grows with the square of it).
+    QChar *out = text.data();
+    const QChar *in = out;
+    const QChar *const end = in + text.size();
+    for (; in < end; ++in)
+        if (*in != u'\r' || in + 1 == end || in[1] != u'\n')
+            *out++ = *in;
+    text.truncate(out - text.constData());
     return split(text, file, error);
 }
 

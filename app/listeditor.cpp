@@ -90,11 +90,16 @@ void ListEditor::fill(const QStringList &header, const QList<QStringList> &entri
 void ListEditor::setEntries(const QList<QStringList> &entries)
 {
     m_grid->setRowCount(std::max<int>(2, int(entries.size()) + 1));
-    for (int r = 1; r < m_grid->rowCount(); ++r) {
-        const QStringList entry = r - 1 < entries.size() ? entries[r - 1] : QStringList();
-        for (int c = 0; c < m_grid->columnCount(); ++c)
-            setCell(c, r, entry.value(c));
+    {
+        // One repaint for the lot rather than a change signal a cell.
+        const QSignalBlocker quiet(m_grid->model());
+        for (int r = 1; r < m_grid->rowCount(); ++r) {
+            const QStringList entry = r - 1 < entries.size() ? entries[r - 1] : QStringList();
+            for (int c = 0; c < m_grid->columnCount(); ++c)
+                setCell(c, r, entry.value(c));
+        }
     }
+    m_grid->viewport()->update();
     m_grid->setCurrentCell(1, 0);
     m_selectedRow = 1;
 }

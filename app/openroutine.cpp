@@ -8,9 +8,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
-#include "configreader.h"
 #include "saveroutine.h"
-#include "sectionreader.h"
 #include "settingspage.h"
 #include "startup.h"
 
@@ -137,19 +135,12 @@ void chooseAndOpen(TForm1 *window, QFileDialog *&dialog)
     openFile(window, dialog->selectedFiles().constFirst());
 }
 
-bool openFile(TForm1 *window, const QString &path)
+bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
+              ConfigReader::Error *error)
 {
-    const QByteArray bytes = readBytes(window, path);
-    if (bytes.isNull())
-        return false;
     ConfigReader::File file;
-    ConfigReader::Error error;
-    if (!ConfigReader::read(bytes, &file, &error)) {
-        showProblem(window, path,
-                    error.line > 0 ? QStringLiteral("line %1: %2").arg(error.line).arg(error.message)
-                                   : error.message);
+    if (!ConfigReader::read(bytes, &file, error))
         return false;
-    }
     // From here on nothing can fail: the pages set their controls.
     SectionReader reader(file, window->controlDefaults());
     SettingsPage *rest = nullptr;
@@ -161,14 +152,30 @@ bool openFile(TForm1 *window, const QString &path)
     }
     if (rest)
         rest->readSection(reader);
+    *report = reader.report();
+    return true;
+}
 
+bool openFile(TForm1 *window, const QString &path)
+{
+    const QByteArray bytes = readBytes(window, path);
+    if (bytes.isNull())
+        return false;
+    OpenReport report;
+    ConfigReader::Error error;
+    if (!readInto(window, bytes, &report, &error)) {
+        showProblem(window, path,
+                    error.line > 0 ? QStringLiteral("line %1: %2").arg(error.line).arg(error.message)
+                                   : error.message);
+        return false;
+    }
     const QString absolute = QFileInfo(path).absoluteFilePath();
     window->setOpenedFile(absolute);
     SaveRoutine::offerName(window, window->SaveDialog1, absolute);
     SaveRoutine::offerName(Form2, Form2->SaveDialog1, absolute);
     if (Form2->isVisible())
         Form2->CreateMemo();
-    showReport(window, absolute, reader.report());
+    showReport(window, absolute, report);
     return true;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include "configreader.h"
+#include "sectionreader.h"
 
 class QFileDialog;
 class QWidget;
@@ -14,6 +18,12 @@ namespace OpenRoutine {
 // Asks for a file in `*dialog` (created on first use as a child of
 // `window`; it remembers its folder) and opens it.
 void chooseAndOpen(TForm1 *window, QFileDialog *&dialog);
+
+// The pages read `bytes`, all of it or, when it cannot be read, nothing:
+// returns false with `error` set, and then no control has changed. The
+// part of opening that shows nothing.
+bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
+              ConfigReader::Error *error);
 
 // Opens `path`. Problems are shown in a message box naming the file, and
 // then nothing in the window has changed; returns true when it was opened.

@@ -98,6 +98,21 @@ if g:
         line("ratio %.1f (goal <= 1.5: %s); against QFile+fsync %.1f"
              % (r, verdict(r, 1.5), ms(s, "real_time") / ms(fs, "real_time")))
 
+g = medians("open")
+if g:
+    o, c = g.get("Open_defaults"), g.get("Generate_defaults")
+    if o and c:
+        print("6. Opening: the default file against generating it; a server list growing")
+        r = ms(o, "cpu_time") / ms(c, "cpu_time")
+        line("open %.0f us CPU, generate %.0f us CPU: %.2fx (goal <= 3: %s)"
+             % (ms(o, "cpu_time") * 1e3, ms(c, "cpu_time") * 1e3, r, verdict(r, 3)))
+    for kind in ("Open_servers", "Read_servers"):
+        rows = {n: g.get("%s/%d" % (kind, n)) for n in (10000, 100000)}
+        if all(rows.values()):
+            r = ms(rows[100000], "cpu_time") / ms(rows[10000], "cpu_time")
+            line("%-13s 10000: %.1f ms, 100000: %.1f ms CPU: %.1fx for 10x the rows"
+                 % (kind, ms(rows[10000], "cpu_time"), ms(rows[100000], "cpu_time"), r))
+
 path = os.path.join(folder, "startup.txt")
 if os.path.exists(path):
     print("5. Start-up (see startup.txt and callgrind.txt)")
