@@ -129,10 +129,15 @@ void chooseAndOpen(TForm1 *window, QFileDialog *&dialog)
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setWindowTitle(QStringLiteral("Open Config File"));
+        if (!window->openedFile().isEmpty())
+            dialog->setDirectory(QFileInfo(window->openedFile()).absolutePath());
     }
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    openFile(window, dialog->selectedFiles().constFirst());
+    const QString path = dialog->selectedFiles().constFirst();
+    // Next time in the same folder, however the name was given.
+    dialog->setDirectory(QFileInfo(path).absolutePath());
+    openFile(window, path);
 }
 
 bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,

@@ -2,6 +2,8 @@
 // can hold coming back byte for byte, files written by hand filling the
 // controls, the kept-lines page, bad input, and saving over the opened file.
 #include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
@@ -15,6 +17,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "commandline.h"
+#include "openroutine.h"
 #include "saveroutine.h"
 #include "startup.h"
 #include "testkit.h"
@@ -97,6 +100,21 @@ QString writeTemp(const QTemporaryDir &dir, const QString &name, const QByteArra
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+// Runs `look` on the next file dialog once it is open.
+void whenDialogOpens(std::function<void(QFileDialog *)> look)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, look] {
+        if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            look(d);
+        }
+    });
+    timer->start();
 }
 
 } // namespace
@@ -286,6 +304,27 @@ private slots:
         QCOMPARE(Form1->windowTitle(), "way.conf - Quillmarsh");
     }
 
+    void theOpenDialogListsAllFilesAndRemembersItsFolder()
+    {
+        QTemporaryDir dir;
+        const QString path = writeTemp(dir, "any.name", "set nick \"Any\"\r\n");
+        openWithMainWindow(path);
+        QFileDialog *dialog = Form1->OpenDialog1;
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), "OpenDialog1");
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        QVERIFY(dialog->nameFilters().isEmpty() || dialog->nameFilters() == QStringList("All Files (*)"));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        // The next time it opens in the same folder.
+        QString shownIn;
+        whenDialogOpens([&shownIn](QFileDialog *d) {
+            shownIn = d->directory().canonicalPath();
+            d->reject();
+        });
+        press("Button14");
+        QCOMPARE(shownIn, QDir(dir.path()).canonicalPath());
+    }
+
     void dropsOtherThanOneFileAreRefused()
     {
         QMimeData two;
@@ -395,6 +434,39 @@ private slots:
         openWithMainWindow(path);
         QVERIFY(Form2->Memo1->toPlainText().contains("set nick \"Shown\""));
         QCOMPARE(SaveRoutine::fileBytes(Form2->Memo1->document()), generate());
+    }
+
+    // No input crashes the reader or holds it up: the default file and the
+    // one written by hand, mangled at random, and brackets nested deeply.
+    // Each either opens or is refused with a line to look at.
+    void mangledFilesOpenOrAreRefused()
+    {
+        const QList<QByteArray> sources = {golden("default.conf"),
+                                           readFile(QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf"))};
+        const QByteArray marks = "\"{}[];\\$# \r\n\t";
+        QRandomGenerator random(7);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes = sources[round % 2];
+            for (int n = int(random.bounded(1, 12)); n > 0; --n) {
+                const int at = int(random.bounded(bytes.size()));
+                if (random.bounded(3) == 0)
+                    bytes.remove(at, int(random.bounded(1, 20)));
+                else
+                    bytes.insert(at, marks[random.bounded(marks.size())]);
+            }
+            OpenReport report;
+            ConfigReader::Error error;
+            if (!OpenRoutine::readInto(Form1, bytes, &report, &error))
+                QVERIFY2(error.line >= 1 && !error.message.isEmpty(), qPrintable(error.message));
+        }
+        for (const QByteArray &deep : {QByteArray(100000, '['), "putlog \"" + QByteArray(100000, '['),
+                                       "set nick \"" + QByteArray(100000, '[') + "\"",
+                                       QByteArray(100000, '{'), QByteArray(100000, '"')}) {
+            OpenReport report;
+            ConfigReader::Error error;
+            if (!OpenRoutine::readInto(Form1, deep, &report, &error))
+                QVERIFY(error.line == 1);
+        }
     }
 
     // A list of 100,000 rows, empty ones in the middle included, comes back
