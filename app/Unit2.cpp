@@ -89,7 +89,8 @@ void TForm2::Memo1Change()
 
 void TForm2::CheckMemo()
 {
-    const QList<ConfigCheck::Finding> findings = ConfigCheck::check(Memo1->toPlainText());
+    const QList<ConfigCheck::Finding> findings =
+        ConfigCheck::check(SaveRoutine::typedText(Memo1->document()));
     const QSignalBlocker quiet(ListBox1); // refilling is not choosing
     ListBox1->clear();
     for (const ConfigCheck::Finding &f : findings) {

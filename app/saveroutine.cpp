@@ -13,6 +13,11 @@
 
 namespace SaveRoutine {
 
+QString typedText(const QTextDocument *document)
+{
+    return document->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
 QByteArray fileBytes(const QTextDocument *document)
 {
     // The raw text, in one piece: the blocks' own characters (toPlainText()

@@ -14,6 +14,10 @@ namespace SaveRoutine {
 
 enum class Result { Written, CannotCreate, WriteError };
 
+// A memo's characters as typed (toPlainText() would turn no-break spaces
+// into blanks), its paragraphs ended by '\n'.
+QString typedText(const QTextDocument *document);
+
 // The memo's text as it goes to disk: every line ended by CR LF, in the
 // locale's 8-bit encoding, no byte-order mark. A line break at the very end
 // of the text ends the last line rather than starting an empty one; an empty

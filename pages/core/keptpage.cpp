@@ -1,18 +1,8 @@
 #include "keptpage.h"
 
-#include <QTextDocument>
-
 #include "linewriter.h"
+#include "saveroutine.h"
 #include "sectionreader.h"
-
-namespace {
-// The memo's characters as typed (toPlainText() would turn no-break
-// spaces into blanks), its paragraphs ended by '\n'.
-QString memoText(const QPlainTextEdit *memo)
-{
-    return memo->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-}
-} // namespace
 
 KeptPage::KeptPage(QObject *parent) : SettingsPage(parent)
 {
@@ -21,7 +11,7 @@ KeptPage::KeptPage(QObject *parent) : SettingsPage(parent)
 
 void KeptPage::emitSection(LineWriter &w) const
 {
-    const QString text = memoText(ui.Memo79);
+    const QString text = SaveRoutine::typedText(ui.Memo79->document());
     if (text.trimmed().isEmpty())
         return;
     w.sectionBanner("CUSTOM");
@@ -37,6 +27,6 @@ void KeptPage::readSection(SectionReader &r)
             text += QLatin1Char('\n');
         text += c->text;
     }
-    if (memoText(ui.Memo79) != text)
+    if (SaveRoutine::typedText(ui.Memo79->document()) != text)
         ui.Memo79->setPlainText(text);
 }
