@@ -157,10 +157,10 @@ bool openFile(TForm1 *window, const QString &path)
         if (page->keepsTheRest())
             rest = page;
         else
-            page->readSection(reader);
+            page->read(reader);
     }
     if (rest)
-        rest->readSection(reader);
+        rest->read(reader);
 
     const QString absolute = QFileInfo(path).absoluteFilePath();
     window->setOpenedFile(absolute);
