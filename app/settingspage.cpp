@@ -28,7 +28,6 @@ void SettingsPage::ensureBuilt()
     build();
     formShow();
     emit built();
-    showNewControls();
 }
 
 void SettingsPage::write(LineWriter &w)
@@ -45,24 +44,10 @@ void SettingsPage::read(SectionReader &r)
 
 bool SettingsPage::eventFilter(QObject *watched, QEvent *event)
 {
-    // Built as the sheet is shown, before the window paints it.
+    // Built as the sheet is shown, before the window paints it. The sheet
+    // is on screen by then: its layout shows the controls it is given at
+    // the next turn of the event loop, before any paint.
     if (event->type() == QEvent::Show)
         ensureBuilt();
     return QObject::eventFilter(watched, event);
-}
-
-void SettingsPage::showNewControls()
-{
-    // Qt shows a widget's children along with it; controls made inside a
-    // sheet already on screen (built from its show event) have missed that,
-    // and are shown here, unless the .ui hid them.
-    for (QWidget *sheet : std::as_const(m_sheets)) {
-        if (!sheet->isVisible())
-            continue;
-        const auto children = sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        for (QWidget *child : children) {
-            if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                child->show();
-        }
-    }
 }

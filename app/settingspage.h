@@ -71,8 +71,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showNewControls();
-
     QList<QWidget *> m_sheets;
     bool m_built = false;
 };
