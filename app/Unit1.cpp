@@ -103,7 +103,8 @@ TForm1::TForm1(QWidget *parent)
     }
     for (QWidget *sheet : std::as_const(lastSheets))
         Pages->addTab(sheet, sheet->windowTitle());
-    SingleLineGuard::install(this);
+    for (SettingsPage *page : std::as_const(m_pages))
+        connect(page, &SettingsPage::built, this, [this, page] { pageBuilt(page); });
     PageKeys::install(this);
 
     Button14 = new QPushButton(QStringLiteral("Open Config File ! ! !"), this);
@@ -131,12 +132,7 @@ TForm1::TForm1(QWidget *parent)
     layout->addStretch(1);
     resize(PagesWidth + 1, PagesHeight + ButtonHeight + 13);
 
-    // The pages first, then open, then save before preview although it
-    // stands to its right.
-    setTabOrder(Pages, Button14);
-    setTabOrder(Button14, Button7);
-    setTabOrder(Button7, Button12);
-    setTabOrder(Button12, Button13);
+    putButtonsAfter(Pages);
 
     connect(Button14, &QPushButton::clicked, this, &TForm1::Button14Click);
     connect(Button12, &QPushButton::clicked, this, &TForm1::Button12Click);
@@ -151,10 +147,43 @@ TForm1::TForm1(QWidget *parent)
     setAcceptDrops(true);
 }
 
-void TForm1::emitFile(LineWriter &w) const
+void TForm1::emitFile(LineWriter &w)
 {
-    for (const SettingsPage *page : m_pages)
-        page->emitSection(w);
+    for (SettingsPage *page : std::as_const(m_pages))
+        page->write(w);
+}
+
+void TForm1::buildAllPages()
+{
+    for (SettingsPage *page : std::as_const(m_pages))
+        page->ensureBuilt();
+}
+
+void TForm1::pageBuilt(const SettingsPage *page)
+{
+    for (QWidget *sheet : page->sheets()) {
+        SingleLineGuard::install(sheet);
+        m_defaults.capture(sheet);
+    }
+    // The page's controls joined the end of the window's focus chain, after
+    // the buttons, which were made before them: Tab is to go from the last
+    // control of a page to the buttons, so they move after it.
+    for (QWidget *w = previousInFocusChain(); w != this && w != Button13; w = w->previousInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus) {
+            putButtonsAfter(w);
+            return;
+        }
+    }
+}
+
+void TForm1::putButtonsAfter(QWidget *w)
+{
+    // The pages first, then open, then save before preview although it
+    // stands to its right.
+    setTabOrder(w, Button14);
+    setTabOrder(Button14, Button7);
+    setTabOrder(Button7, Button12);
+    setTabOrder(Button12, Button13);
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -167,14 +196,6 @@ void TForm1::showEvent(QShowEvent *event)
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
-    FormShow();
-}
-
-void TForm1::FormShow()
-{
-    for (SettingsPage *page : std::as_const(m_pages))
-        page->formShow();
-    m_defaults.capture(this);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

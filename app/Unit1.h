@@ -20,8 +20,12 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
 
     // Appends the whole configuration file, section by section.
-    void emitFile(LineWriter &w) const;
+    void emitFile(LineWriter &w);
+    // The pages, built or not: a page's controls are made the first time its
+    // sheet is shown or its section written or read (SettingsPage::ensureBuilt).
     const QList<SettingsPage *> &settingsPages() const { return m_pages; }
+    // Makes the controls of every page not built yet.
+    void buildAllPages();
 
     QTabWidget *Pages = nullptr;
     QWidget *TabSheet6 = nullptr;
@@ -41,7 +45,7 @@ public:
     // Opens a configuration file into the pages (see OpenRoutine).
     bool openFile(const QString &path);
 
-    // What every control held at start-up: the pages' defaults.
+    // What every control held when its page was built: the pages' defaults.
     const ControlDefaults &controlDefaults() const { return m_defaults; }
     // The file opened last, whose name the title shows, and whether its
     // original has been kept beside it yet.
@@ -57,7 +61,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void FormShow();
+    void pageBuilt(const SettingsPage *page);
+    void putButtonsAfter(QWidget *w);
     void helpRequested();
 
     QList<SettingsPage *> m_pages;

@@ -12,13 +12,15 @@ struct TextBoxHints
     QSize size;
     QSize minimum;
     QSizePolicy policy;
+    Qt::FocusPolicy focus;
 };
 
 const TextBoxHints &textBoxHints()
 {
     static const TextBoxHints hints = [] {
         QPlainTextEdit probe;
-        return TextBoxHints{probe.sizeHint(), probe.minimumSizeHint(), probe.sizePolicy()};
+        return TextBoxHints{probe.sizeHint(), probe.minimumSizeHint(), probe.sizePolicy(),
+                            probe.focusPolicy()};
     }();
     return hints;
 }
@@ -28,6 +30,9 @@ const TextBoxHints &textBoxHints()
 HelpPanel::HelpPanel(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(textBoxHints().policy);
+    // Takes the focus as its text box will, so that it holds the text box's
+    // place in the window's tab order.
+    setFocusPolicy(textBoxHints().focus);
     // Two lines at least; the rest of the text is a scroll away.
     setMinimumHeight(2 * fontMetrics().lineSpacing() + 8);
 }
@@ -67,7 +72,8 @@ QPlainTextEdit *HelpPanel::textBox()
     m_textBox->setGeometry(rect());
     m_textBox->setPlainText(m_text);
     m_text.clear();
-    // The text box takes the panel's place in the tab order, and the focus
+    // The text box takes the panel's place in the tab order (made now, it
+    // would come last in the window's, after the buttons), and the focus
     // given to the panel.
     setTabOrder(this, m_textBox);
     setFocusProxy(m_textBox);

@@ -153,10 +153,10 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
         if (page->keepsTheRest())
             rest = page;
         else
-            page->readSection(reader);
+            page->read(reader);
     }
     if (rest)
-        rest->readSection(reader);
+        rest->read(reader);
     *report = reader.report();
     return true;
 }

@@ -10,7 +10,6 @@
 
 void ControlDefaults::capture(const QWidget *root)
 {
-    m_values.clear();
     for (const QLineEdit *edit : root->findChildren<QLineEdit *>())
         m_values.insert(edit, edit->text());
     for (const QAbstractButton *box : root->findChildren<QAbstractButton *>())

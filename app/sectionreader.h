@@ -22,6 +22,8 @@ class QWidget;
 class ControlDefaults
 {
 public:
+    // Adds what the controls below `root` hold now: called once for each
+    // sheet, as its page is built.
     void capture(const QWidget *root);
     QString text(const QLineEdit *edit) const;
     bool checked(const QAbstractButton *box) const;

@@ -14,6 +14,11 @@ class SectionReader;
 // Most pages fill one sheet; channels, server and irc fill two. Each sheet is
 // built from its own .ui: the sheet's objectName is its TabSheet name and its
 // windowTitle is the caption of its tab.
+//
+// The sheets exist from the start, empty but named and captioned, so that
+// the tabs can be laid out; the controls on them are made the first time
+// they are needed (see ensureBuilt): most users open a few pages, and the
+// ~700 controls of all twenty sheets were most of start-up.
 class SettingsPage : public QObject
 {
     Q_OBJECT
@@ -27,23 +32,45 @@ public:
     virtual Placement placement() const { return Placement::TopPage; }
     const QList<QWidget *> &sheets() const { return m_sheets; }
 
-    // Runs once, when the main window is first shown.
-    virtual void formShow() {}
+    // Makes the page's controls, once: sets its sheets up from their .ui
+    // files, connects the handlers and fills the lists (formShow), then
+    // says built(). Showing a sheet, write() and read() call it first;
+    // anything else that needs the controls calls it too.
+    void ensureBuilt();
+    bool isBuilt() const { return m_built; }
 
     // Appends this page's section of the configuration file.
-    virtual void emitSection(LineWriter &w) const = 0;
-
+    void write(LineWriter &w);
     // Sets the page's controls from the commands of an opened file that its
     // section writes: the section read back.
-    virtual void readSection(SectionReader &r) = 0;
+    void read(SectionReader &r);
     // True for the one page that takes, after every other has read, the
     // commands no page holds.
     virtual bool keepsTheRest() const { return false; }
 
+    // What the page does to its controls once they are made and before the
+    // user sees them: fills its lists.
+    virtual void formShow() {}
+
+signals:
+    // The controls are made and hold their defaults, untouched by the user.
+    void built();
+
 protected:
-    // Creates an empty sheet for a .ui to be set up on.
-    QWidget *addSheet();
+    // Creates an empty sheet, named and captioned as its .ui names it, for
+    // the .ui to be set up on when the page is built.
+    QWidget *addSheet(const QString &name, const QString &caption);
+    QWidget *sheet(int index) const { return m_sheets.at(index); }
+
+    // The page's own part of ensureBuilt(): setupUi on each sheet, and the
+    // connections of its handlers.
+    virtual void build() = 0;
+    virtual void emitSection(LineWriter &w) const = 0;
+    virtual void readSection(SectionReader &r) = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QList<QWidget *> m_sheets;
+    bool m_built = false;
 };

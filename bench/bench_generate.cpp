@@ -1,7 +1,8 @@
 // Generating the file with every setting at its default, beside the floor:
 // the same text put into the same memo with setPlainText and nothing else.
 // Run with --benchmark_enable_random_interleaving so that both share the
-// machine's ups and downs.
+// machine's ups and downs. Also the first generation after start-up, which
+// builds the pages not opened yet.
 #include <QPlainTextEdit>
 
 #include "Unit1.h"
@@ -42,5 +43,23 @@ void Floor_setPlainText_defaults(benchmark::State &state)
     state.counters["lines"] = double(Form2->Memo1->blockCount());
 }
 BENCHMARK(Floor_setPlainText_defaults)->Unit(benchmark::kMicrosecond);
+
+// The first preview or save after start-up, nothing opened: CreateMemo
+// builds every page but the first.
+void CreateMemo_first(benchmark::State &state)
+{
+    benchkit::StepTimer timer;
+    for (auto _ : state) {
+        createWindows(QStringLiteral(QUILLMARSH_TEST_HELP));
+        Form1->show();
+        benchkit::settle();
+        timer.start();
+        Form2->CreateMemo();
+        benchkit::settle();
+        state.SetIterationTime(timer.seconds());
+        destroyWindows();
+    }
+}
+BENCHMARK(CreateMemo_first)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -79,7 +79,7 @@ void remove(benchmark::State &state, const List &list, int rows, Where where)
         state.SkipWithError("the list did not keep its size");
 }
 
-// What TForm1's first show runs, page by page.
+// What each page runs once, as it is built: its lists filled.
 void FormShow_defaults(benchmark::State &state)
 {
     benchkit::Program program;

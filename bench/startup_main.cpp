@@ -2,8 +2,8 @@
 // of the main window. The marks split the time into phases:
 //   main          process start to main(): loading, relocations, static data
 //   qapplication  QApplication: platform plugin, fonts, style
-//   windows       createWindows(): both windows, every page from its .ui
-//   show          Form1->show(): polish, layout, the first-show handler
+//   windows       createWindows(): both windows, the tabs and their empty sheets
+//   show          Form1->show(): polish, layout, the first page built
 //   firstpaint    the event loop up to the first Paint event of Form1
 //   painted       that paint, the whole window, and its flush
 //   end           destroyWindows()

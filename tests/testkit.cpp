@@ -31,6 +31,9 @@ void startApp()
     Form1->show();
     if (!QTest::qWaitForWindowExposed(Form1))
         qFatal("the main window was not shown");
+    // The program builds a page when it is first needed; the tests find
+    // controls on every page by name, so all are built here.
+    Form1->buildAllPages();
 }
 
 void stopApp()

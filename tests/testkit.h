@@ -20,7 +20,7 @@ class QFileDialog;
 namespace testkit {
 
 // Creates both windows with their defaults and shows the main window, as
-// the program does at start-up.
+// the program does at start-up, then builds every page.
 void startApp();
 void stopApp();
 

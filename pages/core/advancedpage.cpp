@@ -5,7 +5,12 @@
 
 AdvancedPage::AdvancedPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet5"), QStringLiteral("Advance"));
+}
+
+void AdvancedPage::build()
+{
+    ui.setupUi(sheet(0));
     connect(ui.CheckBox25, &QCheckBox::toggled, this, &AdvancedPage::CheckBox25Click);
     connect(ui.CheckBox26, &QCheckBox::toggled, this, &AdvancedPage::CheckBox26Click);
     connect(ui.CheckBox27, &QCheckBox::toggled, this, &AdvancedPage::CheckBox27Click);

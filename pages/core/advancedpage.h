@@ -18,6 +18,9 @@ public:
     void CheckBox26Click();
     void CheckBox27Click();
 
+protected:
+    void build() override;
+
 private:
     Ui::AdvancedPage ui;
 };

@@ -5,7 +5,12 @@
 
 BasicPage::BasicPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet1"), QStringLiteral("Basic Settings"));
+}
+
+void BasicPage::build()
+{
+    ui.setupUi(sheet(0));
     connect(ui.CheckBox1, &QCheckBox::toggled, this, &BasicPage::CheckBox1Click);
     connect(ui.CheckBox2, &QCheckBox::toggled, this, &BasicPage::CheckBox2Click);
 }

@@ -16,6 +16,9 @@ public:
     void CheckBox1Click();
     void CheckBox2Click();
 
+protected:
+    void build() override;
+
 private:
     Ui::BasicPage ui;
 };

@@ -5,7 +5,12 @@
 
 BotnetPage::BotnetPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet4"), QStringLiteral("Botnet/Dcc/Telnet"));
+}
+
+void BotnetPage::build()
+{
+    ui.setupUi(sheet(0));
     connect(ui.CheckBox8, &QCheckBox::toggled, this, &BotnetPage::CheckBox8Click);
     connect(ui.RadioButton1, &QRadioButton::toggled, this, &BotnetPage::RadioButton1Click);
     connect(ui.RadioButton2, &QRadioButton::toggled, this, &BotnetPage::RadioButton2Click);

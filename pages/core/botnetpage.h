@@ -22,6 +22,9 @@ public:
     void RadioButton1Click();
     void RadioButton2Click();
 
+protected:
+    void build() override;
+
 private:
     void readListen(SectionReader &r);
     void readRemoteBoots(SectionReader &r);

@@ -5,7 +5,12 @@
 
 ConsoleFilesPage::ConsoleFilesPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet3"), QStringLiteral("Console - Files/Directories"));
+}
+
+void ConsoleFilesPage::build()
+{
+    ui.setupUi(sheet(0));
 }
 
 void ConsoleFilesPage::emitSection(LineWriter &w) const

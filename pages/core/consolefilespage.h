@@ -13,6 +13,9 @@ public:
     void emitSection(LineWriter &w) const override;
     void readSection(SectionReader &r) override;
 
+protected:
+    void build() override;
+
 private:
     Ui::ConsoleFilesPage ui;
 };

@@ -6,7 +6,12 @@
 
 KeptPage::KeptPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet33"), QStringLiteral("Custom"));
+}
+
+void KeptPage::build()
+{
+    ui.setupUi(sheet(0));
 }
 
 void KeptPage::emitSection(LineWriter &w) const

@@ -16,6 +16,9 @@ public:
     void emitSection(LineWriter &w) const override;
     void readSection(SectionReader &r) override;
 
+protected:
+    void build() override;
+
 private:
     Ui::KeptPage ui;
 };

@@ -5,7 +5,12 @@
 
 LogFilesPage::LogFilesPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet2"), QStringLiteral("Log Files"));
+}
+
+void LogFilesPage::build()
+{
+    ui.setupUi(sheet(0));
     m_logFiles = new ListEditor(ui.StringGrid1, {ui.Edit12, ui.Edit15, ui.Edit16}, 100, this);
     connect(ui.Button1, &QPushButton::clicked, this, &LogFilesPage::Button1Click);
     connect(ui.Button2, &QPushButton::clicked, this, &LogFilesPage::Button2Click);

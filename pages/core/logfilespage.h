@@ -18,7 +18,10 @@ public:
     void Button2Click() { m_logFiles->remove(); }
     void StringGrid1SelectCell(int column, int row) { m_logFiles->selectCell(column, row); }
 
+protected:
+    void build() override;
+
 private:
     Ui::LogFilesPage ui;
-    ListEditor *m_logFiles;
+    ListEditor *m_logFiles = nullptr;
 };

@@ -5,7 +5,12 @@
 
 ScriptsPage::ScriptsPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet7"), QStringLiteral("Scripts"));
+}
+
+void ScriptsPage::build()
+{
+    ui.setupUi(sheet(0));
     m_scripts = new ListEditor(ui.StringGrid2, {ui.Edit46}, 360, this);
     m_helpFiles = new ListEditor(ui.StringGrid3, {ui.Edit47}, 360, this);
 

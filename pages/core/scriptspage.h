@@ -22,8 +22,11 @@ public:
     void Button6Click() { m_helpFiles->remove(); }
     void StringGrid3SelectCell(int column, int row) { m_helpFiles->selectCell(column, row); }
 
+protected:
+    void build() override;
+
 private:
     Ui::ScriptsPage ui;
-    ListEditor *m_scripts;
-    ListEditor *m_helpFiles;
+    ListEditor *m_scripts = nullptr;
+    ListEditor *m_helpFiles = nullptr;
 };

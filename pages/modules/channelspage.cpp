@@ -45,8 +45,14 @@ constexpr ChannelFlag GlobalFlags[] = {
 
 ChannelsPage::ChannelsPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
-    ui2.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet8"), QStringLiteral("Channels"));
+    addSheet(QStringLiteral("TabSheet18"), QStringLiteral("Channels #2"));
+}
+
+void ChannelsPage::build()
+{
+    ui.setupUi(sheet(0));
+    ui2.setupUi(sheet(1));
 }
 
 void ChannelsPage::emitSection(LineWriter &w) const

@@ -15,6 +15,9 @@ public:
     void emitSection(LineWriter &w) const override;
     void readSection(SectionReader &r) override;
 
+protected:
+    void build() override;
+
 private:
     void readGlobalFlags(SectionReader &r);
     Ui::ChannelsPage ui;

@@ -5,7 +5,12 @@
 
 ConsoleModulePage::ConsoleModulePage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet16"), QStringLiteral("Console"));
+}
+
+void ConsoleModulePage::build()
+{
+    ui.setupUi(sheet(0));
 }
 
 void ConsoleModulePage::emitSection(LineWriter &w) const

@@ -5,7 +5,12 @@
 
 DnsCtcpPage::DnsCtcpPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet10"), QStringLiteral("Dns/Ctcp"));
+}
+
+void DnsCtcpPage::build()
+{
+    ui.setupUi(sheet(0));
 }
 
 // The mode is written live even when the ctcp module is not loaded: only

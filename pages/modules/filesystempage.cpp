@@ -5,7 +5,12 @@
 
 FileSystemPage::FileSystemPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet14"), QStringLiteral("File System"));
+}
+
+void FileSystemPage::build()
+{
+    ui.setupUi(sheet(0));
 }
 
 void FileSystemPage::emitSection(LineWriter &w) const

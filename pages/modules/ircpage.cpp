@@ -9,10 +9,16 @@ constexpr int IrcNet = 1;
 constexpr int OtherNetworks = 5;
 } // namespace
 
-IrcPage::IrcPage(const ServerPage &server, QObject *parent) : SettingsPage(parent), m_server(server)
+IrcPage::IrcPage(ServerPage &server, QObject *parent) : SettingsPage(parent), m_server(server)
 {
-    ui.setupUi(addSheet());
-    ui2.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet11"), QStringLiteral("Irc"));
+    addSheet(QStringLiteral("TabSheet20"), QStringLiteral("Irc #2"));
+}
+
+void IrcPage::build()
+{
+    ui.setupUi(sheet(0));
+    ui2.setupUi(sheet(1));
 }
 
 // Every setting is written live even when the module is not loaded: only the

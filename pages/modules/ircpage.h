@@ -13,15 +13,18 @@ class IrcPage : public SettingsPage
 {
     Q_OBJECT
 public:
-    explicit IrcPage(const ServerPage &server, QObject *parent = nullptr);
+    explicit IrcPage(ServerPage &server, QObject *parent = nullptr);
     Placement placement() const override { return Placement::ModulesPage; }
     void emitSection(LineWriter &w) const override;
     void readSection(SectionReader &r) override;
 
+protected:
+    void build() override;
+
 private:
     void readMessageCommand(SectionReader &r, const QString &name, QCheckBox *box,
                             QLineEdit *word, bool unbindOnlyToRename);
-    const ServerPage &m_server;
+    ServerPage &m_server;
     Ui::IrcPage ui;
     Ui::Irc2Page ui2;
 };

@@ -5,7 +5,12 @@
 
 NotesPage::NotesPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet15"), QStringLiteral("Notes"));
+}
+
+void NotesPage::build()
+{
+    ui.setupUi(sheet(0));
 }
 
 void NotesPage::emitSection(LineWriter &w) const

@@ -5,7 +5,12 @@
 
 OthersPage::OthersPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet17"), QStringLiteral("Others"));
+}
+
+void OthersPage::build()
+{
+    ui.setupUi(sheet(0));
 }
 
 namespace {

@@ -14,8 +14,14 @@ constexpr int OtherNetworks = 5;
 
 ServerPage::ServerPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
-    ui2.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet9"), QStringLiteral("Server"));
+    addSheet(QStringLiteral("TabSheet19"), QStringLiteral("Server #2"));
+}
+
+void ServerPage::build()
+{
+    ui.setupUi(sheet(0));
+    ui2.setupUi(sheet(1));
     m_servers = new ListEditor(ui2.StringGrid4, {ui2.Edit79, ui2.Edit78, ui2.Edit77}, 190, this);
     connect(ui2.Button8, &QPushButton::clicked, this, &ServerPage::Button8Click);
     connect(ui2.Button9, &QPushButton::clicked, this, &ServerPage::Button9Click);
@@ -32,10 +38,10 @@ void ServerPage::formShow()
 
 void ServerPage::emitSection(LineWriter &w) const
 {
-    const bool others = networkType() == OtherNetworks;
+    const bool others = chosenNetworkType() == OtherNetworks;
     w.moduleBanner("SERVER");
     w.load(ui.CheckBox33, "server");
-    w.spaced("set net-type " + QString::number(networkType()));
+    w.spaced("set net-type " + QString::number(chosenNetworkType()));
     w.spaced("set nick \"" + ui.Edit63->text() + "\"");
     w.spaced("set altnick \"" + ui.Edit64->text() + "\"");
     w.spacedFlag(ui.CheckBox34, "set keep-nick");

@@ -18,14 +18,23 @@ public:
     void readSection(SectionReader &r) override;
 
     // The network type, 0 to 5, in the order of the bot's net-type values.
-    // The irc module's section reads it too.
-    int networkType() const { return ui.ComboBox1->currentIndex(); }
+    // The irc module's section reads it too, whether or not this page has
+    // been opened.
+    int networkType()
+    {
+        ensureBuilt();
+        return chosenNetworkType();
+    }
 
     void Button8Click() { m_servers->add(); }
     void Button9Click() { m_servers->remove(); }
     void StringGrid4SelectCell(int column, int row) { m_servers->selectCell(column, row); }
 
+protected:
+    void build() override;
+
 private:
+    int chosenNetworkType() const { return ui.ComboBox1->currentIndex(); }
     void readNetworkType(SectionReader &r);
     void readServers(SectionReader &r);
     // One row of the server list: its cells joined by ":", empty ones left out.
@@ -33,5 +42,5 @@ private:
 
     Ui::ServerPage ui;
     Ui::Server2Page ui2;
-    ListEditor *m_servers;
+    ListEditor *m_servers = nullptr;
 };

@@ -5,7 +5,12 @@
 
 SharePage::SharePage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet13"), QStringLiteral("Share"));
+}
+
+void SharePage::build()
+{
+    ui.setupUi(sheet(0));
 }
 
 void SharePage::emitSection(LineWriter &w) const

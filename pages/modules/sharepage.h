@@ -14,6 +14,9 @@ public:
     void emitSection(LineWriter &w) const override;
     void readSection(SectionReader &r) override;
 
+protected:
+    void build() override;
+
 private:
     Ui::SharePage ui;
 };

@@ -5,7 +5,12 @@
 
 TransferPage::TransferPage(QObject *parent) : SettingsPage(parent)
 {
-    ui.setupUi(addSheet());
+    addSheet(QStringLiteral("TabSheet12"), QStringLiteral("Transfer/Compress"));
+}
+
+void TransferPage::build()
+{
+    ui.setupUi(sheet(0));
 }
 
 // The settings are written live even when their module is not loaded: only
