@@ -378,11 +378,10 @@ bool split(const QString &text, File *file, Error *error)
                 next = scan.end;
                 if (end < n && text[end] == u';') {
                     ++next;
-                    const QStringView tail = QStringView(text).mid(next, lineEnd - next).trimmed();
-                    if (tail.startsWith(u'#'))
-                        command.commentTail = text.mid(end, lineEnd - end);
                     while (end > pos && isBlank(text[end - 1]))
                         --end;
+                    if (QStringView(text).mid(next, lineEnd - next).trimmed().startsWith(u'#'))
+                        command.commentTail = text.mid(end, lineEnd - end);
                 }
                 command.words = std::move(scan.words);
             } else if (programLine || scan.outcome == Scan::Outcome::ExtraCharacters) {
@@ -399,13 +398,10 @@ bool split(const QString &text, File *file, Error *error)
             }
         }
         command.text = text.mid(pos, end - pos);
-        if (!command.commentTail.isEmpty())
-            command.commentTail = text.mid(end, lineEnd - end);
         command.lastLine = lineAt(end);
         file->commands.append(std::move(command));
         pos = next;
     }
-    file->lines = lineAt(n) - (n > 0 && text[n - 1] == u'\n' ? 1 : 0);
     return true;
 }
 

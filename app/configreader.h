@@ -48,7 +48,6 @@ struct File
     QList<Command> commands; // in order, comments included
     bool latin1 = false;     // the bytes were not UTF-8 and were read as Latin-1
     bool byteOrderMark = false;
-    int lines = 0;
 };
 
 struct Error
