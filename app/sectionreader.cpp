@@ -36,9 +36,11 @@ int ControlDefaults::index(const QComboBox *combo) const
 
 namespace {
 
+// The index's key for a command's first word, or its first two: a
+// separator no word holds, since a braced word may hold a blank.
 QString key(const QString &first, const QString &second)
 {
-    return second.isNull() ? first : first + QLatin1Char(' ') + second;
+    return second.isNull() ? first : first + QChar(0x1F) + second;
 }
 
 // The banners that open the program's sections: comments it writes itself.
