@@ -2,6 +2,16 @@
 
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstdio>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -127,6 +137,12 @@ private:
     const char *m_counted = nullptr;
     int m_countedLine = 1;
     bool m_stopped = false; // the bot stops at the command running
+
+public:
+    // Where the line of the command running is also written, for a check
+    // that watches from outside.
+    volatile int *progress = nullptr;
+private:
 
     std::set<std::string> m_loaded;
     int m_firstModuleLine = 0;
@@ -262,6 +278,8 @@ void Run::readToEnd()
         const int words = parse.numWords;
         Tcl_FreeParse(&parse);
         m_line = lineAt(start);
+        if (progress)
+            *progress = m_line;
         if (words > 0) {
             const int code = Tcl_EvalEx(m_interp, start, int(next - start), TCL_EVAL_GLOBAL);
             if (m_stopped)
@@ -510,16 +528,141 @@ QList<Finding> Run::findings()
 
 } // namespace
 
+namespace {
+
+// How much more memory than it already has the check's process may take,
+// and how long the check may run before it is stopped from outside.
+constexpr rlim_t MemoryAllowed = rlim_t(1) << 30;
+constexpr int MillisecondsAllowed = (SecondsAllowed + 5) * 1000;
+
+// Findings through a pipe: one a line, "LINE SEVERITY MESSAGE".
+QByteArray serialize(const QList<Finding> &findings)
+{
+    QByteArray out;
+    for (const Finding &f : findings)
+        out += QByteArray::number(f.line) + ' ' + (f.severity == Severity::Error ? "e " : "w ")
+               + f.message.toUtf8().replace('\n', ' ') + '\n';
+    return out;
+}
+
+QList<Finding> deserialize(const QByteArray &in)
+{
+    QList<Finding> findings;
+    for (const QByteArray &line : in.split('\n')) {
+        const int blank = int(line.indexOf(' '));
+        if (blank < 0 || line.size() < blank + 3)
+            continue;
+        findings.append({line.left(blank).toInt(),
+                         line[blank + 1] == 'e' ? Severity::Error : Severity::Warning,
+                         QString::fromUtf8(line.mid(blank + 3))});
+    }
+    return findings;
+}
+
+// The child's side: a memory limit a little above what the process holds,
+// no core file, the check, its findings down the pipe.
+[[noreturn]] void checkInChild(const QByteArray &utf8, int out, volatile int *progress)
+{
+    long pages = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    if (pages > 0) {
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + MemoryAllowed;
+        const rlimit memory{limit, limit};
+        setrlimit(RLIMIT_AS, &memory);
+    }
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    Run run(utf8);
+    run.progress = progress;
+    const QByteArray findings = serialize(run.findings());
+    for (qsizetype done = 0; done < findings.size();) {
+        const ssize_t n = ::write(out, findings.constData() + done, size_t(findings.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            _exit(2);
+        done += n;
+    }
+    _exit(0);
+}
+
+} // namespace
+
 QList<Finding> check(const QString &text)
 {
-    return Run(text.toUtf8()).findings();
+    // Tcl gives up the whole process when it cannot have the memory a text
+    // asks for (a value doubled in a loop): the check runs in a process of
+    // its own, and what stops that process becomes a finding at the line
+    // it had reached.
+    const QByteArray utf8 = text.toUtf8();
+    auto *progress = static_cast<volatile int *>(
+        mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    int fds[2];
+    if (progress == MAP_FAILED || pipe2(fds, O_CLOEXEC) != 0) {
+        if (progress != MAP_FAILED)
+            munmap(const_cast<int *>(progress), sizeof(int));
+        return Run(utf8).findings();
+    }
+    *progress = 1;
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        checkInChild(utf8, fds[1], progress);
+    }
+    ::close(fds[1]);
+    QByteArray out;
+    bool timedOut = false;
+    if (child > 0) {
+        char buffer[65536];
+        for (;;) {
+            pollfd wait{fds[0], POLLIN, 0};
+            const int ready = ::poll(&wait, 1, MillisecondsAllowed);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0) {
+                timedOut = true;
+                ::kill(child, SIGKILL);
+                break;
+            }
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            out.append(buffer, n);
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const int line = *progress;
+    munmap(const_cast<int *>(progress), sizeof(int));
+    if (child < 0)
+        return Run(utf8).findings();
+    if (!timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return deserialize(out);
+    return {{line, Severity::Error,
+             timedOut ? QStringLiteral("the file runs on and on here: the bot would never finish "
+                                       "reading it")
+                      : QStringLiteral("the file asks here for more memory than the bot could "
+                                       "have: it would stop")}};
 }
 
 QList<Finding> checkBytes(const QByteArray &bytes)
 {
-    // The bot's Tcl reads CR LF as LF.
-    QByteArray lf = bytes;
-    lf.replace("\r\n", "\n");
+    // The bot's Tcl reads CR LF as LF; turned in one pass, since replace()
+    // moves the rest of the bytes every so many replacements.
+    QByteArray lf(bytes.size(), Qt::Uninitialized);
+    char *to = lf.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != '\r' || i + 1 == bytes.size() || bytes[i + 1] != '\n')
+            *to++ = bytes[i];
+    lf.truncate(to - lf.constData());
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(lf);
     if (utf8.hasError())

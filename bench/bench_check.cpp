@@ -1,6 +1,7 @@
 // The check of a configuration file: the default file, files with 10,000
 // and 100,000 rows (its time must grow linearly), and the preview's show,
-// which the check must not delay.
+// which the check must not delay. The check runs in a process of its own,
+// so its figures are wall time.
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -21,7 +22,7 @@ void Check_defaults(benchmark::State &state)
         benchmark::DoNotOptimize(ConfigCheck::checkBytes(file));
     state.counters["lines"] = double(file.count('\n'));
 }
-BENCHMARK(Check_defaults)->Unit(benchmark::kMillisecond);
+BENCHMARK(Check_defaults)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The working file with `rows` more rows of one kind at its end.
 QString withRows(const QString &row, int rows)
@@ -50,9 +51,11 @@ void Check_rows(benchmark::State &state, const char *row)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK_CAPTURE(Check_rows, source, "source scripts/script%1.tcl")
-    ->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    ->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(Check_rows, servers, "  10.0.0.%1:6667")
-    ->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    ->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+    ->UseRealTime();
 
 // Opening the preview up to its first paint: the check waits for quiet,
 // so the list is still empty when the window is on the screen.

@@ -200,6 +200,21 @@ private slots:
         }
     }
 
+    // Text that asks for more memory than a configuration file can have
+    // stops where it asks, as a finding, and the program goes on: Tcl itself
+    // would end the whole process there.
+    void greedyTextIsAFindingNotACrash()
+    {
+        const QList<Finding> found =
+            ConfigCheck::check(Working + QStringLiteral("set x a; while 1 {append x $x}\n"));
+        const int line = int(Working.count(QLatin1Char('\n'))) + 1;
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0].line, line);
+        QCOMPARE(found[0].severity, Finding::Severity::Error);
+        QVERIFY2(found[0].message.contains("more memory"), qPrintable(found[0].message));
+        QVERIFY(ConfigCheck::botStarts(ConfigCheck::check(Working)));
+    }
+
     // Nothing in the text reaches the machine.
     void theTextReachesNoFileNorProcess_data()
     {
