@@ -151,6 +151,8 @@ private slots:
         startApp();
         const QString report = openWithMainWindow(path);
         QVERIFY2(report.startsWith("Opened bot.conf."), qPrintable(report));
+        // Every setting the pages write is in a file they wrote.
+        QVERIFY2(!report.contains("took the pages' defaults"), qPrintable(report));
         if (!control<QPlainTextEdit>("Memo79")->toPlainText().contains("channel add"))
             QVERIFY2(report.contains("No command had to be kept"), qPrintable(report));
         QCOMPARE(generate(), written);

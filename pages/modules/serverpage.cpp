@@ -253,9 +253,7 @@ void ServerPage::readServers(SectionReader &r)
         adds.append(i);
     }
     if (!holdable || rows.isEmpty() || rows.constFirst().constFirst().isEmpty()) {
-        m_servers->setEntries({});
-        if (sets.isEmpty() && adds.isEmpty())
-            r.tookDefault("servers");
+        m_servers->setEntries({}); // an empty list writes nothing
         return;
     }
     m_servers->setEntries(rows);
