@@ -81,6 +81,7 @@ private slots:
         QTest::newRow("Debian's basic sample")
             << "/usr/share/doc/eggdrop-data/examples/eggdrop-basic.conf";
         QTest::newRow("written by hand") << QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf");
+        QTest::newRow("for a newer bot") << QStringLiteral(QUILLMARSH_TEST_DATA "/newerbot.conf");
     }
     void nothingTheBotWouldDoIsLost()
     {
@@ -114,7 +115,8 @@ private slots:
         QList<QStringList> calls = after.calls;
         QStringList servers = words(after.vars.value("servers"));
         for (const QStringList &call : before.calls) {
-            if (call.value(0) == "server" && call.value(1) == "add") {
+            // Kept as it stands, or written as an entry of the servers list.
+            if (call.value(0) == "server" && call.value(1) == "add" && !calls.contains(call)) {
                 if (!servers.removeOne(serverEntry(call)))
                     problems << "no server entry for " + call.join(' ');
                 continue;
