@@ -91,9 +91,9 @@ void createDialog(QWidget *window, QFileDialog *&dialog)
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         // All files are listed, nothing is added to the name, and an
-        // existing file is replaced without a question.
-        // The platform's own dialog is used where its theme has one (GTK,
-        // KDE); elsewhere this is Qt's.
+        // existing file is replaced without a question. The platform's own
+        // dialog is used where its theme has one (GTK, KDE); elsewhere this
+        // is Qt's.
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
     }
 }
