@@ -212,6 +212,11 @@ QString SectionReader::bareValue(const Command &c, const QString &name)
     return bareAfter(c, QLatin1String("set ") + name + QLatin1Char(' '));
 }
 
+QString SectionReader::settingValue(const Command &c, const QString &name, Form form)
+{
+    return form == Form::Quoted ? quotedValue(c, name) : bareValue(c, name);
+}
+
 int SectionReader::flagValue(const Command &c, const QString &name, int highest)
 {
     const QString line = c.singleLine();
@@ -267,8 +272,7 @@ void SectionReader::textSetting(const QString &name, QLineEdit *edit, bool live,
         tookDefault(name);
         return;
     }
-    const Command &last = command(lines.last());
-    const QString value = form == Form::Quoted ? quotedValue(last, name) : bareValue(last, name);
+    const QString value = settingValue(command(lines.last()), name, form);
     if (value.isNull()) {
         setDefault(edit); // the kept lines set it after the page's own line
         return;
@@ -345,10 +349,8 @@ void SectionReader::optionalSetting(const QString &name, QAbstractButton *enable
                                     Form form)
 {
     const QList<int> lines = unclaimed(QStringLiteral("set"), name);
-    QString value;
-    if (!lines.isEmpty())
-        value = form == Form::Quoted ? quotedValue(command(lines.last()), name)
-                                     : bareValue(command(lines.last()), name);
+    const QString value =
+        lines.isEmpty() ? QString() : settingValue(command(lines.last()), name, form);
     if (value.isNull()) {
         setChecked(enable, false);
         setDefault(edit);

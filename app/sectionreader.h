@@ -144,6 +144,7 @@ private:
     void holdValue(int index, std::function<void()> reset);
     void keepValuesInOrder();
     static QString formValue(const Command &c, const QString &prefix, Form form);
+    static QString settingValue(const Command &c, const QString &name, Form form);
     QString commentValue(const QString &name, Form form);
     void optionalSetting(const QString &name, QAbstractButton *enable, QLineEdit *edit, Form form);
 
