@@ -13,17 +13,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "Unit2.h"
 #include "helpviewer.h"
-#include "linewriter.h"
 #include "multirowtabs.h"
+#include "openedfile.h"
 #include "openroutine.h"
 #include "pagekeys.h"
 #include "pagelist.h"
+#include "preview.h"
 #include "saveroutine.h"
 #include "settingspage.h"
 #include "singleline.h"
-#include "startup.h"
 
 namespace {
 
@@ -57,12 +56,13 @@ QString droppedFile(const QMimeData *data)
 }
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(const QString &title, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_title(title), m_opened(new OpenedFile(this))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(applicationTitle());
+    setWindowTitle(title);
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
@@ -147,12 +147,6 @@ TForm1::TForm1(QWidget *parent)
     setAcceptDrops(true);
 }
 
-void TForm1::emitFile(LineWriter &w)
-{
-    for (SettingsPage *page : std::as_const(m_pages))
-        page->write(w);
-}
-
 void TForm1::buildAllPages()
 {
     for (SettingsPage *page : std::as_const(m_pages))
@@ -215,11 +209,16 @@ bool TForm1::openFile(const QString &path)
     return OpenRoutine::openFile(this, path);
 }
 
+const QString &TForm1::openedFile() const
+{
+    return m_opened->path();
+}
+
 void TForm1::setOpenedFile(const QString &path)
 {
-    m_openedFile = path;
-    m_originalKept = false;
-    setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(path).fileName(), applicationTitle()));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(path).fileName(), m_title));
+    SaveRoutine::offerName(this, SaveDialog1, path);
+    m_opened->set(path);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
@@ -240,18 +239,12 @@ void TForm1::dropEvent(QDropEvent *event)
 
 void TForm1::Button12Click()
 {
-    if (Form2->isVisible()) {
-        Form2->raise();
-        Form2->activateWindow();
-        return;
-    }
-    Form2->show();
+    m_preview->showPreview();
 }
 
 void TForm1::Button7Click()
 {
-    Form2->CreateMemo();
-    SaveRoutine::saveMemo(this, SaveDialog1, Form2->Memo1);
+    SaveRoutine::saveMemo(this, SaveDialog1, m_preview->freshMemo(), m_opened);
 }
 
 void TForm1::Button13Click()

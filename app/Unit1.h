@@ -5,8 +5,9 @@
 
 #include "sectionreader.h"
 
-class LineWriter;
 class MultiRowTabWidget;
+class OpenedFile;
+class Preview;
 class QFileDialog;
 class QPushButton;
 class QTabWidget;
@@ -17,10 +18,12 @@ class TForm1 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // `title` is the application's: the window's caption, and the end of it
+    // once a file is open.
+    explicit TForm1(const QString &title, QWidget *parent = nullptr);
 
-    // Appends the whole configuration file, section by section.
-    void emitFile(LineWriter &w);
+    // The preview window, which start-up hands over once both exist.
+    void setPreview(Preview *preview) { m_preview = preview; }
     // The pages, built or not: a page's controls are made the first time its
     // sheet is shown or its section written or read (SettingsPage::ensureBuilt).
     const QList<SettingsPage *> &settingsPages() const { return m_pages; }
@@ -47,12 +50,10 @@ public:
 
     // What every control held when its page was built: the pages' defaults.
     const ControlDefaults &controlDefaults() const { return m_defaults; }
-    // The file opened last, whose name the title shows, and whether its
-    // original has been kept beside it yet.
-    const QString &openedFile() const { return m_openedFile; }
+    // The file opened last, whose name the title shows; the preview shares it.
+    OpenedFile *opened() const { return m_opened; }
+    const QString &openedFile() const;
     void setOpenedFile(const QString &path);
-    bool originalKept() const { return m_originalKept; }
-    void setOriginalKept() { m_originalKept = true; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -67,7 +68,8 @@ private:
 
     QList<SettingsPage *> m_pages;
     ControlDefaults m_defaults;
-    QString m_openedFile;
-    bool m_originalKept = false;
+    QString m_title;
+    OpenedFile *m_opened;
+    Preview *m_preview = nullptr;
     bool m_shown = false;
 };

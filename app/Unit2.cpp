@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Unit1.h"
 #include "configcheck.h"
 #include "linewriter.h"
+#include "openedfile.h"
 #include "saveroutine.h"
-#include "startup.h"
+#include "typedtext.h"
 
 namespace {
 
@@ -22,9 +22,10 @@ constexpr int CheckDelay = 300;
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent)
+TForm2::TForm2(Generator generate, OpenedFile *opened, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::WindowStaysOnTopHint)
+                          | Qt::WindowStaysOnTopHint),
+      m_generate(std::move(generate)), m_opened(opened)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Preview Eggdrop Config File ! ! !"));
@@ -59,6 +60,7 @@ TForm2::TForm2(QWidget *parent)
     setFixedSize(552, 440);
 
     connect(Button7, &QPushButton::clicked, this, &TForm2::Button7Click);
+    connect(m_opened, &OpenedFile::opened, this, &TForm2::fileOpened);
 }
 
 void TForm2::addCheckList(QVBoxLayout *layout)
@@ -90,7 +92,7 @@ void TForm2::Memo1Change()
 void TForm2::CheckMemo()
 {
     const QList<ConfigCheck::Finding> findings =
-        ConfigCheck::check(SaveRoutine::typedText(Memo1->document()));
+        ConfigCheck::check(typedText(Memo1->document()));
     const QSignalBlocker quiet(ListBox1); // refilling is not choosing
     ListBox1->clear();
     for (const ConfigCheck::Finding &f : findings) {
@@ -124,8 +126,31 @@ void TForm2::CreateMemo()
 {
     LineWriter w;
     w.reserve(16 * 1024);
-    Form1->emitFile(w);
+    m_generate(w);
     Memo1->setPlainText(w.text());
+}
+
+void TForm2::showPreview()
+{
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    show();
+}
+
+const QPlainTextEdit *TForm2::freshMemo()
+{
+    CreateMemo();
+    return Memo1;
+}
+
+void TForm2::fileOpened(const QString &path)
+{
+    SaveRoutine::offerName(this, SaveDialog1, path);
+    if (isVisible())
+        CreateMemo();
 }
 
 void TForm2::showEvent(QShowEvent *event)
@@ -151,5 +176,5 @@ void TForm2::FormShow()
 
 void TForm2::Button7Click()
 {
-    SaveRoutine::saveMemo(this, SaveDialog1, Memo1);
+    SaveRoutine::saveMemo(this, SaveDialog1, Memo1, m_opened);
 }

@@ -2,6 +2,12 @@
 
 #include <QDialog>
 
+#include <functional>
+
+#include "preview.h"
+
+class LineWriter;
+class OpenedFile;
 class QFileDialog;
 class QListWidget;
 class QListWidgetItem;
@@ -12,14 +18,22 @@ class QPushButton;
 
 // The preview window: the generated configuration file, editable, and its
 // own save button.
-class TForm2 : public QDialog
+class TForm2 : public QDialog, public Preview
 {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget *parent = nullptr);
+    // Writes the whole configuration file as the pages stand.
+    using Generator = std::function<void(LineWriter &)>;
 
-    // Regenerates the whole file from the main window into Memo1.
+    // `opened` is the file opened last, which the main window shares: the
+    // save dialog offers it, and the preview follows each open while shown.
+    TForm2(Generator generate, OpenedFile *opened, QWidget *parent = nullptr);
+
+    // Regenerates the whole file from the pages into Memo1.
     void CreateMemo();
+
+    void showPreview() override;
+    const QPlainTextEdit *freshMemo() override;
 
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *Button7 = nullptr;
@@ -41,5 +55,9 @@ private:
     void CheckMemo();
     void ListBox1Click(QListWidgetItem *item);
 
+    void fileOpened(const QString &path);
+
+    Generator m_generate;
+    OpenedFile *m_opened;
     QTimer *m_checkTimer = nullptr;
 };

@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "configcheck.h"
-#include "startup.h"
 
 namespace CommandLine {
 
@@ -168,7 +167,7 @@ Request parse(const QStringList &arguments)
     return request;
 }
 
-int runWithoutWindow(const Request &request)
+int runWithoutWindow(const Request &request, const QString &title)
 {
     QCoreApplication::setApplicationName(QStringLiteral("quillmarsh"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMARSH_VERSION));
@@ -177,7 +176,7 @@ int runWithoutWindow(const Request &request)
         print(stdout, Options().parser.helpText());
         return 0;
     case Request::Action::PrintVersion:
-        print(stdout, QStringLiteral("%1 %2\n").arg(applicationTitle(),
+        print(stdout, QStringLiteral("%1 %2\n").arg(title,
                                                     QStringLiteral(QUILLMARSH_VERSION)));
         return 0;
     case Request::Action::Fail:

@@ -29,7 +29,7 @@ struct Request
 Request parse(const QStringList &arguments);
 
 // Carries out a request that opens no window, under a QCoreApplication;
-// returns the exit status.
-int runWithoutWindow(const Request &request);
+// returns the exit status. `title` is the application's, for --version.
+int runWithoutWindow(const Request &request, const QString &title);
 
 } // namespace CommandLine

@@ -1,10 +1,9 @@
 #include "helpviewer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextBrowser>
 #include <QVBoxLayout>
-
-#include "startup.h"
 
 namespace {
 QString &helpFilePath()
@@ -28,7 +27,7 @@ HelpViewer::HelpViewer(QWidget *owner)
     : QWidget(owner, Qt::Window), m_browser(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("HelpViewer"));
-    setWindowTitle(applicationTitle() + QStringLiteral(" Help"));
+    setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" Help"));
     setAttribute(Qt::WA_QuitOnClose, false);
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
     m_browser->setOpenLinks(true);

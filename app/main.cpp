@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     const CommandLine::Request request = CommandLine::parse(arguments);
     if (request.action != CommandLine::Request::Action::OpenWindows) {
         QCoreApplication app(argc, argv);
-        return CommandLine::runWithoutWindow(request);
+        return CommandLine::runWithoutWindow(request, applicationTitle());
     }
 
     if (!displayNamed() && !request.platformNamed)

@@ -1,5 +1,6 @@
 #include "openroutine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -7,10 +8,9 @@
 #include <QMessageBox>
 
 #include "Unit1.h"
-#include "Unit2.h"
+#include "openedfile.h"
 #include "saveroutine.h"
 #include "settingspage.h"
-#include "startup.h"
 
 namespace OpenRoutine {
 
@@ -18,7 +18,7 @@ namespace {
 
 void showProblem(QWidget *window, const QString &path, const QString &problem)
 {
-    QMessageBox::critical(window, applicationTitle(),
+    QMessageBox::critical(window, QCoreApplication::applicationName(),
                           QStringLiteral("Cannot open %1: %2.")
                               .arg(QDir::toNativeSeparators(path), problem));
 }
@@ -94,7 +94,7 @@ void showReport(TForm1 *window, const QString &path, const OpenReport &report)
     if (report.byteOrderMark)
         summary << QStringLiteral("The byte order mark at its start was dropped.");
     summary << QStringLiteral("The first save over %1 keeps its original as %2.")
-                   .arg(name, QFileInfo(backupName(path)).fileName());
+                   .arg(name, QFileInfo(OpenedFile::backupName(path)).fileName());
 
     QStringList details;
     auto section = [&details](const QString &title, const QList<OpenReport::Line> &lines) {
@@ -112,7 +112,7 @@ void showReport(TForm1 *window, const QString &path, const OpenReport &report)
         details << QStringLiteral("Not in the file, so at the pages' defaults:")
                 << QStringLiteral("  ") + report.defaults.join(QStringLiteral(", "));
 
-    QMessageBox box(QMessageBox::Information, applicationTitle(), summary.join(QLatin1Char('\n')),
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), summary.join(QLatin1Char('\n')),
                     QMessageBox::Ok, window);
     box.setObjectName(QStringLiteral("OpenReport"));
     box.setDetailedText(details.join(QLatin1Char('\n')));
@@ -175,40 +175,9 @@ bool openFile(TForm1 *window, const QString &path)
         return false;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    // The title, both save dialogs and a preview that is shown follow.
     window->setOpenedFile(absolute);
-    SaveRoutine::offerName(window, window->SaveDialog1, absolute);
-    SaveRoutine::offerName(Form2, Form2->SaveDialog1, absolute);
-    if (Form2->isVisible())
-        Form2->CreateMemo();
     showReport(window, absolute, report);
-    return true;
-}
-
-QString backupName(const QString &path)
-{
-    QString name = path + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = QStringLiteral("%1.%2.bak").arg(path).arg(n);
-    return name;
-}
-
-bool keepOriginal(QWidget *window, const QString &path)
-{
-    const QString opened = Form1->openedFile();
-    if (opened.isEmpty() || Form1->originalKept() || !QFileInfo::exists(path)
-        || QFileInfo(path).canonicalFilePath() != QFileInfo(opened).canonicalFilePath())
-        return true;
-    const QString backup = backupName(path);
-    QFile original(path);
-    if (!original.copy(backup)) {
-        QMessageBox::critical(window, applicationTitle(),
-                              QStringLiteral("Cannot keep the original of %1 as %2: %3. The file was "
-                                             "not replaced.")
-                                  .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup),
-                                       original.errorString().toLower()));
-        return false;
-    }
-    Form1->setOriginalKept();
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include "sectionreader.h"
 
 class QFileDialog;
-class QWidget;
 class TForm1;
 
 // Opening a configuration file into the main window: every page reads the
@@ -28,15 +27,5 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
 // Opens `path`. Problems are shown in a message box naming the file, and
 // then nothing in the window has changed; returns true when it was opened.
 bool openFile(TForm1 *window, const QString &path);
-
-// Called by the save routine before it replaces `path`: the first time the
-// opened file is replaced, its bytes are first kept beside it under a free
-// name (comments and blank lines are not kept by opening). Returns false,
-// having said why, when that could not be done and the save must stop.
-bool keepOriginal(QWidget *window, const QString &path);
-
-// "<path>.bak", or the first of "<path>.2.bak", "<path>.3.bak"... that
-// does not exist.
-QString backupName(const QString &path);
 
 } // namespace OpenRoutine

@@ -1,5 +1,6 @@
 #include "saveroutine.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -8,15 +9,9 @@
 
 #include <cstring>
 
-#include "openroutine.h"
-#include "startup.h"
+#include "openedfile.h"
 
 namespace SaveRoutine {
-
-QString typedText(const QTextDocument *document)
-{
-    return document->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-}
 
 QByteArray fileBytes(const QTextDocument *document)
 {
@@ -106,7 +101,8 @@ void offerName(QWidget *window, QFileDialog *&dialog, const QString &path)
     dialog->setProperty("lastFileName", path);
 }
 
-bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo)
+bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo,
+              OpenedFile *opened)
 {
     createDialog(window, dialog);
     const QString last = dialog->property("lastFileName").toString();
@@ -125,18 +121,18 @@ bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo)
     }
     const QString path = dialog->selectedFiles().constFirst();
     dialog->setProperty("lastFileName", path);
-    if (!OpenRoutine::keepOriginal(window, path))
+    if (!opened->keepOriginal(window, path))
         return false;
 
     switch (writeFile(path, fileBytes(memo->document()))) {
     case Result::Written:
         return true;
     case Result::CannotCreate:
-        QMessageBox::critical(window, applicationTitle(),
+        QMessageBox::critical(window, QCoreApplication::applicationName(),
                               QStringLiteral("Cannot create file %1.").arg(path));
         return false;
     case Result::WriteError:
-        QMessageBox::critical(window, applicationTitle(), QStringLiteral("Stream write error."));
+        QMessageBox::critical(window, QCoreApplication::applicationName(), QStringLiteral("Stream write error."));
         return false;
     }
     return false;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class OpenedFile;
 class QFileDialog;
 class QPlainTextEdit;
 class QTextDocument;
@@ -13,10 +14,6 @@ class QWidget;
 namespace SaveRoutine {
 
 enum class Result { Written, CannotCreate, WriteError };
-
-// A memo's characters as typed (toPlainText() would turn no-break spaces
-// into blanks), its paragraphs ended by '\n'.
-QString typedText(const QTextDocument *document);
 
 // The memo's text as it goes to disk: every line ended by CR LF, in the
 // locale's 8-bit encoding, no byte-order mark. A line break at the very end
@@ -30,9 +27,11 @@ Result writeFile(const QString &path, const QByteArray &bytes);
 
 // Asks for a file name in `*dialog` (created on first use as a child of
 // `window`; it offers the last name chosen in it, or none, whatever was
-// typed in it and cancelled) and writes the memo to it. Errors are shown in a message box;
+// typed in it and cancelled) and writes the memo to it, keeping the
+// original of the opened file first. Errors are shown in a message box;
 // returns true when the file was written.
-bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo);
+bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo,
+              OpenedFile *opened);
 
 // Makes the window's save dialog offer `path` next, as if it had been
 // chosen there.

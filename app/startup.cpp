@@ -8,6 +8,8 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "helpviewer.h"
+#include "linewriter.h"
+#include "pagelist.h"
 
 TForm1 *Form1 = nullptr;
 TForm2 *Form2 = nullptr;
@@ -71,8 +73,13 @@ void createWindows(const QString &helpFile)
     QGuiApplication::setWindowIcon(QIcon(new WindowIconEngine));
     const QDir programFolder(QCoreApplication::applicationDirPath());
     HelpViewer::setHelpFile(QDir::cleanPath(programFolder.absoluteFilePath(helpFile)));
-    Form1 = new TForm1;
-    Form2 = new TForm2(Form1);
+    // The two windows know each other only through what is handed over
+    // here: the preview gets the generator over the pages and the opened
+    // file, the main window gets the preview.
+    Form1 = new TForm1(applicationTitle());
+    Form2 = new TForm2([pages = Form1->settingsPages()](LineWriter &w) { writeFile(pages, w); },
+                       Form1->opened(), Form1);
+    Form1->setPreview(Form2);
 }
 
 void showMainWindow(const QString &file)

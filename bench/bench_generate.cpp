@@ -9,6 +9,7 @@
 #include "Unit2.h"
 #include "benchkit.h"
 #include "linewriter.h"
+#include "pagelist.h"
 #include "startup.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 QString defaultText()
 {
     LineWriter w;
-    Form1->emitFile(w);
+    writeFile(Form1->settingsPages(), w);
     return w.text();
 }
 

@@ -7,6 +7,7 @@
 #include "Unit2.h"
 #include "benchkit.h"
 #include "linewriter.h"
+#include "pagelist.h"
 #include "startup.h"
 
 namespace {
@@ -42,7 +43,7 @@ void EmitFile_rows(benchmark::State &state)
     for (auto _ : state) {
         LineWriter w;
         w.reserve(16 * 1024);
-        Form1->emitFile(w);
+        writeFile(Form1->settingsPages(), w);
         chars = w.text().size();
         benchmark::DoNotOptimize(w.text().constData());
     }

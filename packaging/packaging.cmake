@@ -10,7 +10,7 @@ set(QUILLMARSH_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillmarsh)
 # with `rsvg-convert -w N -h N` (the PNGs are committed, so the build needs
 # no renderer). The windows carry the PNGs that app/startup.cpp names,
 # compiled in.
-qt_add_resources(quillmarsh_core quillmarsh_icons
+qt_add_resources(quillmarsh_windows quillmarsh_icons
     PREFIX /icons
     BASE ${QUILLMARSH_PACKAGING}/icons
     FILES ${QUILLMARSH_PACKAGING}/icons/quillmarsh-16.png

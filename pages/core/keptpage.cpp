@@ -1,8 +1,8 @@
 #include "keptpage.h"
 
 #include "linewriter.h"
-#include "saveroutine.h"
 #include "sectionreader.h"
+#include "typedtext.h"
 
 KeptPage::KeptPage(QObject *parent) : SettingsPage(parent)
 {
@@ -16,7 +16,7 @@ void KeptPage::build()
 
 void KeptPage::emitSection(LineWriter &w) const
 {
-    const QString text = SaveRoutine::typedText(ui.Memo79->document());
+    const QString text = typedText(ui.Memo79->document());
     if (text.trimmed().isEmpty())
         return;
     w.sectionBanner("CUSTOM");
@@ -32,6 +32,6 @@ void KeptPage::readSection(SectionReader &r)
             text += QLatin1Char('\n');
         text += c->text;
     }
-    if (SaveRoutine::typedText(ui.Memo79->document()) != text)
+    if (typedText(ui.Memo79->document()) != text)
         ui.Memo79->setPlainText(text);
 }

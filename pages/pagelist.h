@@ -2,6 +2,7 @@
 
 #include <QList>
 
+class LineWriter;
 class QObject;
 class SettingsPage;
 
@@ -11,3 +12,6 @@ class SettingsPage;
 // sub-pages, in the same order; a page placed last among the tabs keeps its
 // place in the file.
 QList<SettingsPage *> createSettingsPages(QObject *owner);
+
+// The whole configuration file, section by section, as the pages stand.
+void writeFile(const QList<SettingsPage *> &pages, LineWriter &w);

@@ -2,7 +2,13 @@
 
 #include <QString>
 
-class QAbstractButton;
+#include <concepts>
+
+// A check box or radio button: anything that says whether it is checked.
+template <typename Box>
+concept Checkable = requires(const Box *box) {
+    { box->isChecked() } -> std::convertible_to<bool>;
+};
 
 // Builds the text of the configuration file, one line at a time.
 //
@@ -22,11 +28,20 @@ public:
     void lines(const QString &text);
 
     // A line chosen by a check box or radio button: `on` when it is checked.
-    void switchLine(const QAbstractButton *box, const QString &on, const QString &off);
+    void switchLine(const Checkable auto *box, const QString &on, const QString &off)
+    {
+        plain(box->isChecked() ? on : off);
+    }
     // The same, then an empty line.
-    void spacedSwitch(const QAbstractButton *box, const QString &on, const QString &off);
+    void spacedSwitch(const Checkable auto *box, const QString &on, const QString &off)
+    {
+        spaced(box->isChecked() ? on : off);
+    }
     // The common 0/1 switch: `setting` followed by " 1" or " 0", then an empty line.
-    void spacedFlag(const QAbstractButton *box, const QString &setting);
+    void spacedFlag(const Checkable auto *box, const QString &setting)
+    {
+        spaced(setting + (box->isChecked() ? QLatin1String(" 1") : QLatin1String(" 0")));
+    }
 
     // "### NAME ###" and an empty line: opens a top section.
     void sectionBanner(const QString &name);
@@ -35,8 +50,12 @@ public:
     // "loadmodule name", or "#loadmodule name" when the box is unchecked,
     // then an empty line. The blowfish module is checked, not loaded: pass
     // "checkmodule" as the command.
-    void load(const QAbstractButton *box, const QString &module,
-              const QString &command = QStringLiteral("loadmodule"));
+    void load(const Checkable auto *box, const QString &module,
+              const QString &command = QStringLiteral("loadmodule"))
+    {
+        const QString line = command + QLatin1Char(' ') + module;
+        spacedSwitch(box, line, QLatin1Char('#') + line);
+    }
 
     const QString &text() const { return m_text; }
     void reserve(qsizetype chars) { m_text.reserve(chars); }

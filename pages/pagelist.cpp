@@ -1,5 +1,7 @@
 #include "pagelist.h"
 
+#include "settingspage.h"
+
 #include "pages/core/advancedpage.h"
 #include "pages/core/basicpage.h"
 #include "pages/core/botnetpage.h"
@@ -44,4 +46,10 @@ QList<SettingsPage *> createSettingsPages(QObject *owner)
         // last in the file
         new ScriptsPage(owner),
     };
+}
+
+void writeFile(const QList<SettingsPage *> &pages, LineWriter &w)
+{
+    for (SettingsPage *page : pages)
+        page->write(w);
 }
