@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "bottarget.h"
 #include "helpviewer.h"
 #include "multirowtabs.h"
 #include "openedfile.h"
@@ -59,7 +60,7 @@ QString droppedFile(const QMimeData *data)
 TForm1::TForm1(const QString &title, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_title(title), m_opened(new OpenedFile(this))
+      m_target(new BotTarget(this)), m_title(title), m_opened(new OpenedFile(this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(title);
@@ -76,7 +77,7 @@ TForm1::TForm1(const QString &title, QWidget *parent)
     tabStyle->setParent(this);
     Pages->tabBar()->setStyle(tabStyle);
 
-    m_pages = createSettingsPages(this);
+    m_pages = createSettingsPages(this, m_target);
     QList<QWidget *> lastSheets;
     for (SettingsPage *page : std::as_const(m_pages)) {
         if (page->placement() == SettingsPage::Placement::LastTopPage) {

@@ -5,6 +5,7 @@
 
 #include "sectionreader.h"
 
+class BotTarget;
 class MultiRowTabWidget;
 class OpenedFile;
 class Preview;
@@ -27,6 +28,8 @@ public:
     // The pages, built or not: a page's controls are made the first time its
     // sheet is shown or its section written or read (SettingsPage::ensureBuilt).
     const QList<SettingsPage *> &settingsPages() const { return m_pages; }
+    // The bot the file is written for, which every page follows.
+    BotTarget *botTarget() const { return m_target; }
     // Makes the controls of every page not built yet.
     void buildAllPages();
 
@@ -66,6 +69,7 @@ private:
     void putButtonsAfter(QWidget *w);
     void helpRequested();
 
+    BotTarget *m_target;
     QList<SettingsPage *> m_pages;
     ControlDefaults m_defaults;
     QString m_title;

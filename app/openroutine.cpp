@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include "Unit1.h"
+#include "bottarget.h"
 #include "openedfile.h"
 #include "saveroutine.h"
 #include "settingspage.h"
@@ -76,6 +77,10 @@ void showReport(TForm1 *window, const QString &path, const OpenReport &report)
     const QString name = QFileInfo(path).fileName();
     QStringList summary;
     summary << QStringLiteral("Opened %1.").arg(name);
+    if (report.target == BotVersion::Eggdrop110 || report.targetChanged)
+        summary << QStringLiteral("It is written for %1: the Bot Version is set to it.")
+                       .arg(report.target == BotVersion::Eggdrop110 ? QStringLiteral("Eggdrop 1.10")
+                                                                    : QStringLiteral("Eggdrop 1.8"));
     summary << QStringLiteral("%1 went to their controls.")
                    .arg(plural(report.settings, "setting", "settings"));
     summary << (report.kept.isEmpty()
@@ -146,8 +151,12 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
     ConfigReader::File file;
     if (!ConfigReader::read(bytes, &file, error))
         return false;
-    // From here on nothing can fail: the pages set their controls.
-    SectionReader reader(file, window->controlDefaults());
+    // From here on nothing can fail: the pages turn to the bot the file is
+    // written for, and set their controls.
+    const BotVersion target = BotTarget::ofFile(file);
+    const bool targetChanged = target != window->botTarget()->value();
+    window->botTarget()->set(target);
+    SectionReader reader(file, window->controlDefaults(), target);
     SettingsPage *rest = nullptr;
     for (SettingsPage *page : window->settingsPages()) {
         if (page->keepsTheRest())
@@ -158,6 +167,7 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
     if (rest)
         rest->read(reader);
     *report = reader.report();
+    report->targetChanged = targetChanged;
     return true;
 }
 

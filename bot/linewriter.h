@@ -4,6 +4,8 @@
 
 #include <concepts>
 
+#include "botversion.h"
+
 // A check box or radio button: anything that says whether it is checked.
 template <typename Box>
 concept Checkable = requires(const Box *box) {
@@ -57,9 +59,14 @@ public:
         spacedSwitch(box, line, QLatin1Char('#') + line);
     }
 
+    // The bot the file is for: pages write the forms of that version.
+    BotVersion target() const { return m_target; }
+    void setTarget(BotVersion target) { m_target = target; }
+
     const QString &text() const { return m_text; }
     void reserve(qsizetype chars) { m_text.reserve(chars); }
 
 private:
     QString m_text;
+    BotVersion m_target = BotVersion::Eggdrop18;
 };

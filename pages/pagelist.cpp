@@ -1,5 +1,7 @@
 #include "pagelist.h"
 
+#include "bottarget.h"
+#include "linewriter.h"
 #include "settingspage.h"
 
 #include "pages/core/advancedpage.h"
@@ -20,10 +22,10 @@
 #include "pages/modules/sharepage.h"
 #include "pages/modules/transferpage.h"
 
-QList<SettingsPage *> createSettingsPages(QObject *owner)
+QList<SettingsPage *> createSettingsPages(QObject *owner, BotTarget *target)
 {
     auto *server = new ServerPage(owner);
-    return {
+    const QList<SettingsPage *> pages = {
         new BasicPage(owner),
         new LogFilesPage(owner),
         new ConsoleFilesPage(owner),
@@ -46,10 +48,16 @@ QList<SettingsPage *> createSettingsPages(QObject *owner)
         // last in the file
         new ScriptsPage(owner),
     };
+    for (SettingsPage *page : pages)
+        page->setBotTarget(target);
+    target->setPages(pages);
+    return pages;
 }
 
 void writeFile(const QList<SettingsPage *> &pages, LineWriter &w)
 {
+    if (!pages.isEmpty())
+        w.setTarget(pages.constFirst()->target());
     for (SettingsPage *page : pages)
         page->write(w);
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 
+class BotTarget;
 class LineWriter;
 class QObject;
 class SettingsPage;
@@ -11,7 +12,9 @@ class SettingsPage;
 // the sections in the file. Pages placed on the Modules page become its
 // sub-pages, in the same order; a page placed last among the tabs keeps its
 // place in the file.
-QList<SettingsPage *> createSettingsPages(QObject *owner);
+// Every page follows `target`, the bot the file is written for.
+QList<SettingsPage *> createSettingsPages(QObject *owner, BotTarget *target);
 
-// The whole configuration file, section by section, as the pages stand.
+// The whole configuration file, section by section, as the pages stand,
+// for the pages' target bot.
 void writeFile(const QList<SettingsPage *> &pages, LineWriter &w);

@@ -64,7 +64,8 @@ bool sameWhenQuoted(const ConfigReader::Word &w)
 
 } // namespace
 
-SectionReader::SectionReader(const ConfigReader::File &file, const ControlDefaults &defaults)
+SectionReader::SectionReader(const ConfigReader::File &file, const ControlDefaults &defaults,
+                             BotVersion target)
     : m_file(file), m_defaults(defaults), m_state(file.commands.size(), State::Free),
       m_holdOrder(file.commands.size(), -1)
 {
@@ -79,6 +80,7 @@ SectionReader::SectionReader(const ConfigReader::File &file, const ControlDefaul
     }
     m_report.latin1 = file.latin1;
     m_report.byteOrderMark = file.byteOrderMark;
+    m_report.target = target;
 }
 
 QList<int> SectionReader::unclaimed(const QString &first, const QString &second) const

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "botversion.h"
 #include "configreader.h"
 
 class QAbstractButton;
@@ -49,6 +50,10 @@ struct OpenReport
     QStringList defaults;    // settings the file does not have
     bool latin1 = false;
     bool byteOrderMark = false;
+    // The bot the file is written for, by its forms, and whether the pages
+    // were set for another before.
+    BotVersion target = BotVersion::Eggdrop18;
+    bool targetChanged = false;
 };
 
 // The reading half of the pages: each page claims the commands of an opened
@@ -66,7 +71,11 @@ class SectionReader
 public:
     using Command = ConfigReader::Command;
 
-    SectionReader(const ConfigReader::File &file, const ControlDefaults &defaults);
+    // `target` is the bot the file is written for: the pages read the forms
+    // of that version.
+    SectionReader(const ConfigReader::File &file, const ControlDefaults &defaults,
+                  BotVersion target = BotVersion::Eggdrop18);
+    BotVersion target() const { return m_report.target; }
 
     // "#!" and the bot's executable: the file's first line.
     void shebang(QLineEdit *edit);

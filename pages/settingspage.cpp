@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include "bottarget.h"
+
 QWidget *SettingsPage::addSheet(const QString &name, const QString &caption)
 {
     // Made inside the main window, so that its controls get the window's font
@@ -27,7 +29,22 @@ void SettingsPage::ensureBuilt()
         sheet->removeEventFilter(this);
     build();
     formShow();
+    // The defaults are captured as the page stands for the first version;
+    // then it turns to the target, which no user can have lost values in.
     emit built();
+    if (target() != BotVersion::Eggdrop18) {
+        QStringList lost;
+        retarget(BotVersion::Eggdrop18, target(), lost);
+    }
+}
+
+BotVersion SettingsPage::target() const
+{
+    return m_target ? m_target->value() : BotVersion::Eggdrop18;
+}
+
+void SettingsPage::retarget(BotVersion, BotVersion, QStringList &)
+{
 }
 
 void SettingsPage::write(LineWriter &w)

@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QWidget>
 
+#include "botversion.h"
+
+class BotTarget;
 class LineWriter;
 class SectionReader;
 
@@ -52,6 +55,17 @@ public:
     // user sees them: fills its lists.
     virtual void formShow() {}
 
+    // The bot the file is written for, which every page follows.
+    void setBotTarget(BotTarget *target) { m_target = target; }
+    BotTarget *botTarget() const { return m_target; }
+    BotVersion target() const;
+    // Turns the page's controls from one bot version to the other: the
+    // choices they offer, what is enabled, and the values, kept wherever
+    // the new version can express them. Each value that cannot be carried
+    // over adds one line to `lost`, saying what it became. A page whose
+    // controls do not depend on the version leaves this alone.
+    virtual void retarget(BotVersion from, BotVersion to, QStringList &lost);
+
 signals:
     // The controls are made and hold their defaults, untouched by the user.
     void built();
@@ -72,5 +86,6 @@ protected:
 
 private:
     QList<QWidget *> m_sheets;
+    BotTarget *m_target = nullptr;
     bool m_built = false;
 };

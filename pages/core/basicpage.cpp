@@ -1,5 +1,8 @@
 #include "basicpage.h"
 
+#include <QMessageBox>
+
+#include "bottarget.h"
 #include "linewriter.h"
 #include "sectionreader.h"
 
@@ -13,6 +16,30 @@ void BasicPage::build()
     ui.setupUi(sheet(0));
     connect(ui.CheckBox1, &QCheckBox::toggled, this, &BasicPage::CheckBox1Click);
     connect(ui.CheckBox2, &QCheckBox::toggled, this, &BasicPage::CheckBox2Click);
+    connect(ui.ComboBox2, &QComboBox::currentIndexChanged, this, &BasicPage::ComboBox2Change);
+}
+
+// The bot the file is for: every page turns to it, and what the other
+// version could not take is said in one message.
+void BasicPage::ComboBox2Change()
+{
+    const BotVersion version =
+        ui.ComboBox2->currentIndex() == 1 ? BotVersion::Eggdrop110 : BotVersion::Eggdrop18;
+    const QStringList lost = botTarget()->set(version);
+    if (lost.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),
+                    QStringLiteral("%1 cannot take every value set here. These became:\n\n%2")
+                        .arg(ui.ComboBox2->currentText(), lost.join(QLatin1Char('\n'))),
+                    QMessageBox::Ok, sheet(0)->window());
+    box.setObjectName(QStringLiteral("TargetReport"));
+    box.exec();
+}
+
+void BasicPage::retarget(BotVersion, BotVersion to, QStringList &)
+{
+    const QSignalBlocker quiet(ui.ComboBox2); // shown, not chosen
+    ui.ComboBox2->setCurrentIndex(to == BotVersion::Eggdrop110 ? 1 : 0);
 }
 
 void BasicPage::CheckBox1Click()

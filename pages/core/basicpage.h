@@ -15,6 +15,9 @@ public:
 
     void CheckBox1Click();
     void CheckBox2Click();
+    void ComboBox2Change();
+
+    void retarget(BotVersion from, BotVersion to, QStringList &lost) override;
 
 protected:
     void build() override;
