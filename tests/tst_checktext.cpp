@@ -137,8 +137,9 @@ private slots:
             << "set nick x\nset owner y\nloadmodule server\nset servers {a}" << "3 error";
         QTest::newRow("encryption and a server module without servers")
             << "set nick x\nset owner y\nloadmodule blowfish\nloadmodule server" << "4 error";
-        QTest::newRow("no module at all: it starts but never reaches IRC")
-            << "set nick x\nset owner y" << "1 warning";
+        // The bot wants an encryption module even when it loads no module.
+        QTest::newRow("no module at all: no encryption, and never on IRC")
+            << "set nick x\nset owner y" << "1 error, 1 warning";
         QTest::newRow("irc brings the server module, and so needs a server")
             << "set nick x\nset owner y\nloadmodule blowfish\nloadmodule irc" << "4 error";
     }
