@@ -386,9 +386,9 @@ void Run::afterReading()
                                        [this](const std::string &m) { return m_loaded.contains(m); });
     if ((m_rules.encryptionAlways || !m_loaded.empty()) && !encrypted)
         add(std::max(1, m_firstModuleLine), Severity::Error,
-            QStringLiteral("no encryption module is loaded: the bot stops (\"%1\") until %2 is")
-                .arg(qstring(m_rules.stopEncryption),
-                     qstring(listed(m_rules.encryptionModules, " or "))));
+            QStringLiteral("no encryption module (%1) is loaded: the bot stops (\"%2\")")
+                .arg(qstring(listed(m_rules.encryptionModules, " or ")),
+                     qstring(m_rules.stopEncryption)));
     if (value("nick").isEmpty() && value("botnet-nick").isEmpty())
         add(lineOf("nick"), Severity::Error,
             QStringLiteral("the bot has no name: nick is empty (\"%1\")").arg(qstring(m_rules.stopName)));
