@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -507,15 +508,41 @@ int Run::bind(int objc, Tcl_Obj *const objv[])
 
 int Run::listen(int objc, Tcl_Obj *const objv[])
 {
-    (void)objc;
-    const std::string type(view(objv[2]));
+    // A bot whose usage begins "listen ?ip? port" takes an address first,
+    // and refuses a port out of range.
+    int at = 1;
+    const Command *command = m_rules.findCommand("listen");
+    if (command && command->usage.starts_with("listen ?ip? port")) {
+        const std::string first(view(objv[1]));
+        char *rest = nullptr;
+        std::strtol(first.c_str(), &rest, 10);
+        if (*rest) {
+            unsigned char address[16];
+            if (inet_pton(AF_INET, first.c_str(), address) != 1
+                && inet_pton(AF_INET6, first.c_str(), address) != 1) {
+                Tcl_SetObjResult(m_interp, Tcl_NewStringObj("invalid IP address argument", -1));
+                return TCL_ERROR;
+            }
+            at = 2;
+        }
+        const long port = objc > at ? std::atol(Tcl_GetString(objv[at])) : 0;
+        if (port < 1 || port > 65535) {
+            Tcl_SetObjResult(m_interp, Tcl_NewStringObj("invalid listen port", -1));
+            return TCL_ERROR;
+        }
+        if (objc <= at + 1) {
+            Tcl_SetObjResult(m_interp, Tcl_NewStringObj("missing listen type", -1));
+            return TCL_ERROR;
+        }
+    }
+    const std::string type(view(objv[at + 1]));
     if (!contains(m_rules.listenTypes, type)) {
         const std::string message = "invalid listen type: must be one of " + listed(m_rules.listenTypes, ", ");
         Tcl_SetObjResult(m_interp, Tcl_NewStringObj(message.c_str(), -1));
         return TCL_ERROR;
     }
     // The bot reads the port as C's atoi does; a leading + asks for SSL.
-    std::string port(view(objv[1]));
+    std::string port(view(objv[at]));
     if (port.starts_with('+'))
         port.erase(0, 1);
     char *end = nullptr;
@@ -523,7 +550,7 @@ int Run::listen(int objc, Tcl_Obj *const objv[])
     if (port.empty() || *end || number < 1 || number > 65535) {
         add(m_line, Severity::Warning,
             QStringLiteral("\"%1\" is not a port from 1 to 65535: the bot listens on another port")
-                .arg(qstring(view(objv[1]))));
+                .arg(qstring(view(objv[at]))));
         return TCL_OK;
     }
     if (type == "off") {

@@ -205,7 +205,7 @@ foreach ::probe::port {3333 abc ""} {
         error "listen does not name its types: $::probe::message"
     }
     catch {listen $::probe::port ~none~} ::probe::message
-    if {[regexp {must be one of (.*)$} $::probe::message -> ::probe::types]} {
+    if {[regexp {must be one of (.*)$} $::probe::message ::probe::all ::probe::types]} {
         ::probe::emit listen {*}[split [string map {", " " "} $::probe::types] " "]
         break
     }
