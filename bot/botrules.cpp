@@ -121,6 +121,7 @@ const char *fileOf(BotVersion version)
 bool parse(const QByteArray &text, Rules *rules, QString *error)
 {
     Rules r;
+    std::map<std::string, std::pair<std::string, std::string>> required;
     int number = 0;
     const auto fail = [&](const char *why) {
         *error = QStringLiteral("line %1: %2").arg(number).arg(QLatin1String(why));
@@ -154,12 +155,11 @@ bool parse(const QByteArray &text, Rules *rules, QString *error)
             r.stopModule[f[2]] = f[3];
         } else if (what == "requires" && n == 4) {
             // Kept until the module's own line comes.
-            r.modules.push_back({f[1], {}, {}, f[2], f[3]});
+            required[f[1]] = {f[2], f[3]};
         } else if (what == "module" && n >= 2) {
-            const auto it = std::find_if(r.modules.begin(), r.modules.end(),
-                                         [&f](const Module &m) { return m.name == f[1]; });
-            Module &m = it != r.modules.end() ? *it : r.modules.emplace_back(Module{f[1], {}, {}, {}, {}});
-            m.needs = rest(2);
+            const auto it = required.find(f[1]);
+            r.modules.push_back({f[1], rest(2), {}, it == required.end() ? std::string() : it->second.first,
+                                 it == required.end() ? std::string() : it->second.second});
         } else if (what == "bindtypes" && n >= 2) {
             if (f[1] == "core") {
                 r.coreBindTypes = rest(2);

@@ -195,6 +195,8 @@ namespace eval ::probe {
     variable tclGlobals [$plain eval {info globals}]
     interp delete $plain
     lappend tclGlobals argv argv0 argc errorInfo errorCode tcl_interactive
+    # The bot's note of the last bind it ran: set as binds run, no setting.
+    lappend tclGlobals lastbind
 }
 
 ::probe::scope core

@@ -466,7 +466,11 @@ private slots:
         const qsizetype error = bot.output.indexOf("Tcl error");
         QVERIFY2(bot.output.contains("RULES CHECKED"),
                  bot.output.mid(error < 0 ? bot.output.size() - 3000 : error, 3000).constData());
-        QVERIFY2(!bot.output.contains("RULE MISMATCH"), bot.output.constData());
+        QByteArray mismatches;
+        for (const QByteArray &line : bot.output.split('\n'))
+            if (line.contains("RULE MISMATCH"))
+                mismatches += line + '\n';
+        QVERIFY2(mismatches.isEmpty(), mismatches.constData());
         // What each loadmodule loaded, in the bot's own words, before the module.
         const QString printed = QString::fromLocal8Bit(bot.output);
         for (const BotRules::Module &m : rules.modules) {
