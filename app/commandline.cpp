@@ -2,12 +2,17 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <cstdio>
+#include <optional>
 
 #include "configcheck.h"
+#include "versionofforms.h"
 
 namespace CommandLine {
 
@@ -26,6 +31,20 @@ struct Options
                              QStringLiteral("Tell whether the bot will start with FILE, without a "
                                             "window: one line per finding; exit 0 when it should "
                                             "start, 1 when it will not, 2 when FILE cannot be read.")};
+    QCommandLineOption botVersion{QStringLiteral("bot-version"),
+                                  QStringLiteral("With --check: the bot to check against, 1.8 or "
+                                                 "1.10. Without it, the version the bot in the "
+                                                 "bot's folder answers to -v, else the version the "
+                                                 "file's forms are for (1.10 when it uses one only "
+                                                 "1.10 has), else 1.8."),
+                                  QStringLiteral("VERSION")};
+    QCommandLineOption botDir{QStringLiteral("bot-dir"),
+                              QStringLiteral("With --check: the bot's folder, where the bot runs; "
+                                             "by default FILE's folder when it holds a bot (an "
+                                             "eggdrop program or a modules folder). A script the "
+                                             "file sources or a module it loads that is not there "
+                                             "is found."),
+                              QStringLiteral("DIR")};
 
     Options()
     {
@@ -37,6 +56,8 @@ struct Options
                                      QStringLiteral("A configuration file to open."),
                                      QStringLiteral("[FILE]"));
         parser.addOption(check);
+        parser.addOption(botVersion);
+        parser.addOption(botDir);
     }
 };
 
@@ -107,9 +128,40 @@ void print(std::FILE *stream, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-// Prints the findings as compilers do, so that editors can jump to them.
-int checkFile(const QString &path)
+// The version a bot's program answers to -v ("Eggdrop v1.10.0 ..."), if
+// it answers in time and is a bot the check knows.
+std::optional<BotVersion> askedVersion(const QString &program)
 {
+    QProcess bot;
+    bot.setProcessChannelMode(QProcess::MergedChannels);
+    bot.start(program, {QStringLiteral("-v")}, QIODevice::ReadOnly);
+    if (!bot.waitForFinished(5000)) {
+        bot.kill();
+        bot.waitForFinished();
+        return std::nullopt;
+    }
+    static const QRegularExpression version(QStringLiteral("^Eggdrop v(\\d+)\\.(\\d+)\\."),
+                                            QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = version.match(QString::fromLocal8Bit(bot.readAll()));
+    if (m.hasMatch() && m.captured(1) == QLatin1String("1") && m.captured(2) == QLatin1String("10"))
+        return BotVersion::Eggdrop110;
+    if (m.hasMatch() && m.captured(1) == QLatin1String("1") && m.captured(2) == QLatin1String("8"))
+        return BotVersion::Eggdrop18;
+    return std::nullopt;
+}
+
+// Whether a bot is installed in the folder: its program or its modules.
+bool holdsABot(const QDir &folder)
+{
+    return QFileInfo(folder.filePath(QStringLiteral("eggdrop"))).isExecutable()
+           || QFileInfo(folder.filePath(QStringLiteral("modules"))).isDir();
+}
+
+// Prints the findings as compilers do, so that editors can jump to them,
+// after a note of the bot checked against and why.
+int checkFile(const Request &request)
+{
+    const QString &path = request.file;
     const QFileInfo info(path);
     QFile file(path);
     QString problem;
@@ -123,8 +175,37 @@ int checkFile(const QString &path)
         print(stderr, QStringLiteral("quillmarsh: cannot read %1: %2\n").arg(path, problem));
         return 2;
     }
-    const QList<ConfigCheck::Finding> findings = ConfigCheck::checkBytes(file.readAll());
-    QString out;
+    const QByteArray bytes = file.readAll();
+
+    // The bot's folder: named, or the file's when it holds a bot.
+    QString folder = request.botDir;
+    if (folder.isEmpty() && holdsABot(info.absoluteDir()))
+        folder = info.absolutePath();
+    // The version: named; else the bot's own answer; else the file's forms.
+    BotVersion version = BotVersion::Eggdrop18;
+    QString why;
+    const std::optional<BotVersion> answered =
+        folder.isEmpty() || !request.botVersion.isEmpty()
+            ? std::nullopt
+            : askedVersion(QDir(folder).filePath(QStringLiteral("eggdrop")));
+    if (!request.botVersion.isEmpty()) {
+        version = request.botVersion == QLatin1String("1.10") ? BotVersion::Eggdrop110
+                                                              : BotVersion::Eggdrop18;
+        why = QStringLiteral("--bot-version");
+    } else if (answered) {
+        version = *answered;
+        why = QStringLiteral("the bot in %1 says so").arg(QDir::toNativeSeparators(folder));
+    } else {
+        version = versionOfForms(bytes);
+        why = version == BotVersion::Eggdrop110 ? QStringLiteral("the file uses forms only it has")
+                                                : QStringLiteral("the file uses no form only 1.10 has");
+    }
+    QString out = QStringLiteral("%1: note: checked against Eggdrop %2 (%3)").arg(path, versionNumber(version), why);
+    if (!folder.isEmpty())
+        out += QStringLiteral(", in the bot's folder %1").arg(QDir::toNativeSeparators(folder));
+    out += QLatin1Char('\n');
+
+    const QList<ConfigCheck::Finding> findings = ConfigCheck::checkBytes(bytes, version, folder);
     for (const ConfigCheck::Finding &f : findings)
         out += QStringLiteral("%1:%2: %3: %4\n")
                    .arg(path)
@@ -132,7 +213,7 @@ int checkFile(const QString &path)
                    .arg(f.severity == ConfigCheck::Finding::Severity::Error ? "error" : "warning",
                         f.message);
     if (findings.isEmpty())
-        out = QStringLiteral("%1: %2\n").arg(path, ConfigCheck::allClear());
+        out += QStringLiteral("%1: %2\n").arg(path, ConfigCheck::allClear());
     print(stdout, out);
     return ConfigCheck::botStarts(findings) ? 0 : 1;
 }
@@ -159,10 +240,25 @@ Request parse(const QStringList &arguments)
                                       .arg(files.size()));
     if (!files.isEmpty())
         request.file = files.constFirst();
+    const bool forTheCheck = options.parser.isSet(options.botVersion) || options.parser.isSet(options.botDir);
     if (options.parser.isSet(options.check)) {
         if (files.isEmpty())
             return failure(arguments, QStringLiteral("--check needs the FILE to check"));
         request.action = Request::Action::Check;
+    } else if (forTheCheck) {
+        return failure(arguments, QStringLiteral("--bot-version and --bot-dir go with --check"));
+    }
+    if (options.parser.isSet(options.botVersion)) {
+        request.botVersion = options.parser.value(options.botVersion);
+        if (request.botVersion != QLatin1String("1.8") && request.botVersion != QLatin1String("1.10"))
+            return failure(arguments, QStringLiteral("--bot-version takes 1.8 or 1.10, not \"%1\"")
+                                          .arg(request.botVersion));
+    }
+    if (options.parser.isSet(options.botDir)) {
+        request.botDir = options.parser.value(options.botDir);
+        if (!QFileInfo(request.botDir).isDir())
+            return failure(arguments, QStringLiteral("--bot-dir: %1 is no folder").arg(request.botDir));
+        request.botDir = QFileInfo(request.botDir).absoluteFilePath();
     }
     return request;
 }
@@ -183,7 +279,7 @@ int runWithoutWindow(const Request &request, const QString &title)
         print(stderr, request.error);
         return 2;
     case Request::Action::Check:
-        return checkFile(request.file);
+        return checkFile(request);
     case Request::Action::OpenWindows:
         break;
     }

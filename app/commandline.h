@@ -19,6 +19,8 @@ struct Request
     };
     Action action = Action::OpenWindows;
     QString file;
+    QString botVersion; // --bot-version: "1.8" or "1.10", or empty
+    QString botDir;     // --bot-dir
     QString error;
     bool platformNamed = false; // Qt's -platform option was given
 };

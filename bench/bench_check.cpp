@@ -10,19 +10,33 @@
 #include "benchkit.h"
 #include "configcheck.h"
 #include "startup.h"
+#include "versionofforms.h"
 
 namespace {
 
-// The default file as the save would write it, CR LF and all.
+// The default file as the save would write it, CR LF and all, checked
+// against each bot (1.8: 0, 1.10: 1).
 void Check_defaults(benchmark::State &state)
 {
     benchkit::Program program;
     const QByteArray file = testkit::generate();
+    const BotVersion version = state.range(0) ? BotVersion::Eggdrop110 : BotVersion::Eggdrop18;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ConfigCheck::checkBytes(file));
+        benchmark::DoNotOptimize(ConfigCheck::checkBytes(file, version));
     state.counters["lines"] = double(file.count('\n'));
 }
-BENCHMARK(Check_defaults)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Check_defaults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Telling which bot the default file is for (the reader pass and a look at
+// each command against both rules).
+void Version_defaults(benchmark::State &state)
+{
+    benchkit::Program program;
+    const QByteArray file = testkit::generate();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(versionOfForms(file));
+}
+BENCHMARK(Version_defaults)->Unit(benchmark::kMicrosecond);
 
 // The working file with `rows` more rows of one kind at its end.
 QString withRows(const QString &row, int rows)
@@ -41,19 +55,26 @@ QString withRows(const QString &row, int rows)
 }
 
 // A clean file with `range(0)` rows like `row`: its time grows linearly.
-void Check_rows(benchmark::State &state, const char *row)
+// Against 1.8, and (the names ending 110) against 1.10.
+void Check_rows(benchmark::State &state, const char *row, BotVersion version)
 {
     const QString text = withRows(QString::fromLatin1(row), int(state.range(0)));
-    if (!ConfigCheck::check(text).isEmpty())
+    if (!ConfigCheck::check(text, version).isEmpty())
         state.SkipWithError("the generated file is not clean");
     for (auto _ : state)
-        benchmark::DoNotOptimize(ConfigCheck::check(text));
+        benchmark::DoNotOptimize(ConfigCheck::check(text, version));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK_CAPTURE(Check_rows, source, "source scripts/script%1.tcl")
+BENCHMARK_CAPTURE(Check_rows, source, "source scripts/script%1.tcl", BotVersion::Eggdrop18)
     ->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
     ->UseRealTime();
-BENCHMARK_CAPTURE(Check_rows, servers, "  10.0.0.%1:6667")
+BENCHMARK_CAPTURE(Check_rows, servers, "  10.0.0.%1:6667", BotVersion::Eggdrop18)
+    ->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Check_rows, source110, "source scripts/script%1.tcl", BotVersion::Eggdrop110)
+    ->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Check_rows, servers110, "  10.0.0.%1:6667", BotVersion::Eggdrop110)
     ->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
     ->UseRealTime();
 

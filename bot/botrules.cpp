@@ -1,520 +1,290 @@
 #include "botrules.h"
 
+#include <QFile>
+
 #include <algorithm>
-#include <cstring>
-#include <string_view>
+#include <charconv>
+#include <mutex>
 
 namespace BotRules {
 
 namespace {
 
-// The modules of Debian's eggdrop package, what each loads first, and the
-// bind tables each allocates.
-const Module Modules[] = {
-    {"channels", "", ""},
-    {"server", "", "wall raw notc msgm msg flud ctcr ctcp out"},
-    {"ctcp", "server", ""},
-    {"irc", "server channels", "topc splt sign rejn part nick mode kick join pubm pub need"},
-    {"transfer", "", "rcvd sent lost tout"},
-    {"share", "channels transfer", ""},
-    {"compress", "share", ""},
-    {"filesys", "transfer", "fil"},
-    {"notes", "", ""},
-    {"console", "", ""},
-    {"seen", "", ""},
-    {"blowfish", "", ""},
-    {"assoc", "", ""},
-    {"uptime", "", ""},
-    {"wire", "", ""},
-    {"woobie", "", ""},
-    {"dns", "", ""},
-};
+std::string unescape(std::string_view field)
+{
+    std::string out;
+    out.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            out += field[i];
+            continue;
+        }
+        switch (field[++i]) {
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        default: out += field[i]; break;
+        }
+    }
+    return out;
+}
 
-// The bot's commands, by the module that brings them, with the bot's own
-// usage text.
-const Command Commands[] = {
-    {"core", "addbot", "addbot handle address ?telnet-port ?relay-port??"},
-    {"core", "addlang", "addlang language"},
-    {"core", "addlangsection", "addlangsection section"},
-    {"core", "adduser", "adduser handle ?hostmask?"},
-    {"core", "backup", "backup"},
-    {"core", "bind", "bind type flags cmd/mask ?procname?"},
-    {"core", "binds", "binds ?type/mask?"},
-    {"core", "boot", "boot user@bot ?reason?"},
-    {"core", "botattr", "botattr bot-handle ?changes? ?channel?"},
-    {"core", "botlist", "botlist"},
-    {"core", "bots", "bots"},
-    {"core", "callevent", "callevent event"},
-    {"core", "chattr", "chattr handle ?changes? ?channel?"},
-    {"core", "checkmodule", "checkmodule module-name"},
-    {"core", "chhandle", "chhandle oldnick newnick"},
-    {"core", "chnick", "chnick oldnick newnick"},
-    {"core", "connect", "connect hostname port"},
-    {"core", "console", "console idx ?channel? ?console-modes?"},
-    {"core", "control", "control idx command"},
-    {"core", "countusers", "countusers"},
-    {"core", "ctime", "ctime unixtime"},
-    {"core", "dccbroadcast", "dccbroadcast message"},
-    {"core", "dccdumpfile", "dccdumpfile idx filename"},
-    {"core", "dcclist", "dcclist ?type?"},
-    {"core", "dccputchan", "dccputchan channel message"},
-    {"core", "dccsimul", "dccsimul idx command"},
-    {"core", "dccused", "dccused"},
-    {"core", "delhost", "delhost handle hostmask"},
-    {"core", "dellang", "dellang language"},
-    {"core", "dellangsection", "dellangsection section"},
-    {"core", "deluser", "deluser handle"},
-    {"core", "die", "die ?reason?"},
-    {"core", "dnslookup", nullptr},
-    {"core", "dumpfile", "dumpfile nickname filename"},
-    {"core", "duration", "duration seconds"},
-    {"core", "echo", "echo idx ?status?"},
-    {"core", "finduser", "finduser nick!user@host"},
-    {"core", "getchan", "getchan idx"},
-    {"core", "getdccaway", "getdccaway idx"},
-    {"core", "getdccidle", "getdccidle idx"},
-    {"core", "getting-users", "getting-users"},
-    {"core", "getuser", nullptr},
-    {"core", "hand2idx", "hand2idx nickname"},
-    {"core", "idx2hand", "idx2hand idx"},
-    {"core", "ignorelist", "ignorelist"},
-    {"core", "isignore", "isignore nick!user@host"},
-    {"core", "islinked", "islinked bot"},
-    {"core", "istls", "istls idx"},
-    {"core", "killdcc", "killdcc idx ?reason?"},
-    {"core", "killignore", "killignore hostmask"},
-    {"core", "killtimer", "killtimer timerID"},
-    {"core", "killutimer", "killutimer timerID"},
-    {"core", "language", "language language"},
-    {"core", "link", "link ?via-bot? bot"},
-    {"core", "listen", "listen port type ?mask?/?proc ?flag??"},
-    {"core", "loadhelp", "loadhelp helpfile-name"},
-    {"core", "loadmodule", "loadmodule module-name"},
-    {"core", "logfile", "logfile ?logModes channel logFile?"},
-    {"core", "matchaddr", "matchaddr mask address"},
-    {"core", "matchattr", "matchattr handle flags ?channel?"},
-    {"core", "matchchanattr", "matchchanattr handle flags ?channel?"},
-    {"core", "matchcidr", "matchcidr block address prefix"},
-    {"core", "matchstr", "matchstr pattern string"},
-    {"core", "md5", "md5 string"},
-    {"core", "modules", "modules"},
-    {"core", "myip", "myip"},
-    {"core", "newignore", "newignore hostmask creator comment ?lifetime?"},
-    {"core", "page", "page idx ?status?"},
-    {"core", "passwdok", "passwdok handle passwd"},
-    {"core", "putallbots", "putallbots message"},
-    {"core", "putbot", "putbot botnick message"},
-    {"core", "putcmdlog", "putcmdlog text"},
-    {"core", "putdcc", "putdcc idx text ?options?"},
-    {"core", "putdccraw", nullptr},
-    {"core", "putidx", "putidx idx text ?options?"},
-    {"core", "putlog", "putlog text"},
-    {"core", "putloglev", "putloglev flag(s) channel text"},
-    {"core", "putxferlog", "putxferlog text"},
-    {"core", "rand", "rand limit"},
-    {"core", "rehash", "rehash"},
-    {"core", "relang", nullptr},
-    {"core", "reload", nullptr},
-    {"core", "reloadhelp", "reloadhelp"},
-    {"core", "resetconsole", "resetconsole idx"},
-    {"core", "restart", "restart"},
-    {"core", "rfcequal", "rfcequal string1 string2"},
-    {"core", "save", nullptr},
-    {"core", "sendnote", "sendnote from to message"},
-    {"core", "setchan", "setchan idx channel"},
-    {"core", "setdccaway", "setdccaway idx message"},
-    {"core", "setuser", nullptr},
-    {"core", "starttls", "starttls idx"},
-    {"core", "status", "status ?type?"},
-    {"core", "strftime", "strftime format ?time?"},
-    {"core", "strip", "strip idx ?strip-flags?"},
-    {"core", "stripcodes", "stripcodes strip-flags string"},
-    {"core", "timer", "timer minutes command ?count?"},
-    {"core", "timers", "timers"},
-    {"core", "tlsstatus", "tlsstatus idx"},
-    {"core", "traffic", nullptr},
-    {"core", "unames", nullptr},
-    {"core", "unbind", "unbind type flags cmd/mask procname"},
-    {"core", "unixtime", "unixtime"},
-    {"core", "unlink", "unlink bot ?comment?"},
-    {"core", "unloadhelp", "unloadhelp helpfile-name"},
-    {"core", "unloadmodule", "unloadmodule module-name"},
-    {"core", "userlist", "userlist ?flags ?channel??"},
-    {"core", "utimer", "utimer seconds command ?count?"},
-    {"core", "utimers", "utimers"},
-    {"core", "valididx", "valididx idx"},
-    {"core", "validuser", "validuser handle"},
-    {"core", "whom", "whom chan"},
-    {"channels", "addchanrec", "addchanrec handle channel"},
-    {"channels", "banlist", "banlist ?channel?"},
-    {"channels", "channel", nullptr},
-    {"channels", "channels", "channels"},
-    {"channels", "chansettype", "chansettype setting"},
-    {"channels", "delchanrec", "delchanrec handle channel"},
-    {"channels", "deludef", "deludef type name"},
-    {"channels", "exemptlist", "exemptlist ?channel?"},
-    {"channels", "getchaninfo", "getchaninfo handle channel"},
-    {"channels", "getudefs", "getudefs ?type?"},
-    {"channels", "haschanrec", "haschanrec handle channel"},
-    {"channels", "invitelist", "invitelist ?channel?"},
-    {"channels", "isban", "isban ban ?channel?"},
-    {"channels", "isbansticky", "isbansticky ban ?channel?"},
-    {"channels", "isdynamic", "isdynamic channel"},
-    {"channels", "isexempt", "isexempt exempt ?channel?"},
-    {"channels", "isexemptsticky", "isexemptsticky exempt ?channel?"},
-    {"channels", "isinvite", "isinvite invite ?channel?"},
-    {"channels", "isinvitesticky", "isinvitesticky invite ?channel?"},
-    {"channels", "ispermban", "ispermban ban ?channel?"},
-    {"channels", "ispermexempt", "ispermexempt exempt ?channel?"},
-    {"channels", "isperminvite", "isperminvite invite ?channel?"},
-    {"channels", "killban", "killban ban"},
-    {"channels", "killchanban", "killchanban channel ban"},
-    {"channels", "killchanexempt", "killchanexempt channel exempt"},
-    {"channels", "killchaninvite", "killchaninvite channel invite"},
-    {"channels", "killexempt", "killexempt exempt"},
-    {"channels", "killinvite", "killinvite invite"},
-    {"channels", "loadchannels", "loadchannels"},
-    {"channels", "matchban", "matchban user!nick@host ?channel?"},
-    {"channels", "matchexempt", "matchexempt user!nick@host ?channel?"},
-    {"channels", "matchinvite", "matchinvite user!nick@host ?channel?"},
-    {"channels", "newban", "newban ban creator comment ?lifetime? ?options?"},
-    {"channels", "newchanban", "newchanban channel ban creator comment ?lifetime? ?options?"},
-    {"channels", "newchanexempt", "newchanexempt channel exempt creator comment ?lifetime? ?options?"},
-    {"channels", "newchaninvite", "newchaninvite channel invite creator comment ?lifetime? ?options?"},
-    {"channels", "newexempt", "newexempt exempt creator comment ?lifetime? ?options?"},
-    {"channels", "newinvite", "newinvite invite creator comment ?lifetime? ?options?"},
-    {"channels", "renudef", "renudef type oldname newname"},
-    {"channels", "savechannels", "savechannels"},
-    {"channels", "setchaninfo", "setchaninfo handle channel info"},
-    {"channels", "setlaston", "setlaston handle ?channel? ?timestamp?"},
-    {"channels", "setudef", "setudef type name"},
-    {"channels", "stick", "stick ban ?channel?"},
-    {"channels", "stickban", "stickban ban ?channel?"},
-    {"channels", "stickexempt", "stickexempt exempt ?channel?"},
-    {"channels", "stickinvite", "stickinvite invite ?channel?"},
-    {"channels", "unstick", "unstick ban ?channel?"},
-    {"channels", "unstickban", "unstickban ban ?channel?"},
-    {"channels", "unstickexempt", "unstickexempt exempt ?channel?"},
-    {"channels", "unstickinvite", "unstickinvite invite ?channel?"},
-    {"channels", "validchan", "validchan channel"},
-    {"server", "clearqueue", "clearqueue queue"},
-    {"server", "isbotnick", "isbotnick nick"},
-    {"server", "jump", "jump ?server? ?port? ?pass?"},
-    {"server", "puthelp", "puthelp text ?options?"},
-    {"server", "putnow", "putnow text ?options?"},
-    {"server", "putquick", "putquick text ?options?"},
-    {"server", "putserv", "putserv text ?options?"},
-    {"server", "queuesize", "queuesize ?queue?"},
-    {"irc", "botishalfop", "botishalfop ?channel?"},
-    {"irc", "botisop", "botisop ?channel?"},
-    {"irc", "botisvoice", "botisvoice ?channel?"},
-    {"irc", "botonchan", "botonchan ?channel?"},
-    {"irc", "chanbans", "chanbans channel"},
-    {"irc", "chandname2name", "chandname2name channel-dname"},
-    {"irc", "chanexempts", "chanexempts channel"},
-    {"irc", "chaninvites", "chaninvites channel"},
-    {"irc", "chanlist", "chanlist channel ?flags?"},
-    {"irc", "channame2dname", "channame2dname channel-name"},
-    {"irc", "flushmode", "flushmode channel"},
-    {"irc", "getchanhost", "getchanhost nickname ?channel?"},
-    {"irc", "getchanidle", "getchanidle nickname channel"},
-    {"irc", "getchanjoin", "getchanjoin nick channel"},
-    {"irc", "getchanmode", "getchanmode channel"},
-    {"irc", "hand2nick", "hand2nick handle ?channel?"},
-    {"irc", "handonchan", "handonchan handle ?channel?"},
-    {"irc", "ischanban", "ischanban ban channel"},
-    {"irc", "ischanexempt", "ischanexempt exempt channel"},
-    {"irc", "ischaninvite", "ischaninvite invite channel"},
-    {"irc", "ischanjuped", "ischanjuped channel"},
-    {"irc", "ishalfop", "ishalfop nick ?channel?"},
-    {"irc", "isop", "isop nick ?channel?"},
-    {"irc", "isvoice", "isvoice nick ?channel?"},
-    {"irc", "maskhost", "maskhost nick!user@host ?type?"},
-    {"irc", "nick2hand", "nick2hand nick ?channel?"},
-    {"irc", "onchan", "onchan nickname ?channel?"},
-    {"irc", "onchansplit", "onchansplit nickname ?channel?"},
-    {"irc", "pushmode", "pushmode channel mode ?arg?"},
-    {"irc", "putkick", "putkick channel nick?s? ?comment?"},
-    {"irc", "resetbans", "resetbans channel"},
-    {"irc", "resetchan", "resetchan channel ?flags?"},
-    {"irc", "resetchanidle", "resetchanidle ?nick? channel"},
-    {"irc", "resetchanjoin", "resetchanjoin ?nick? channel"},
-    {"irc", "resetexempts", "resetexempts channel"},
-    {"irc", "resetinvites", "resetinvites channel"},
-    {"irc", "topic", "topic channel"},
-    {"irc", "washalfop", "washalfop nick channel"},
-    {"irc", "wasop", "wasop nick channel"},
-    {"transfer", "dccsend", "dccsend filename ircnick"},
-    {"transfer", "getfileq", "getfileq handle"},
-    {"transfer", "getfilesendtime", "getfilesendtime idx"},
-    {"compress", "compressfile", "compressfile ?options...? src-file ?target-file?"},
-    {"compress", "iscompressed", "iscompressed compressed-file"},
-    {"compress", "uncompressfile", "uncompressfile src-file ?target-file?"},
-    {"filesys", "cp", "cp oldfilepath newfilepath"},
-    {"filesys", "fileresend", "fileresend idx filename ?nick?"},
-    {"filesys", "filesend", "filesend idx filename ?nick?"},
-    {"filesys", "getdesc", "getdesc dir file"},
-    {"filesys", "getdirs", "getdirs dir"},
-    {"filesys", "getfiles", "getfiles dir"},
-    {"filesys", "getflags", "getflags dir"},
-    {"filesys", "getgots", "getgots dir file"},
-    {"filesys", "getlink", "getlink dir file"},
-    {"filesys", "getowner", "getowner dir file"},
-    {"filesys", "getpwd", "getpwd idx"},
-    {"filesys", "hide", "hide dir file"},
-    {"filesys", "mkdir", "mkdir dir ?required-flags ?channel??"},
-    {"filesys", "mv", "mv oldfilepath newfilepath"},
-    {"filesys", "rmdir", "rmdir dir"},
-    {"filesys", "setdesc", "setdesc dir file desc"},
-    {"filesys", "setflags", "setflags dir ?flags ?channel??"},
-    {"filesys", "setlink", "setlink dir file link"},
-    {"filesys", "setowner", "setowner dir file owner"},
-    {"filesys", "setpwd", "setpwd idx dir"},
-    {"filesys", "share", "share dir file"},
-    {"filesys", "unhide", "unhide dir file"},
-    {"filesys", "unshare", "unshare dir file"},
-    {"notes", "erasenotes", "erasenotes handle noteslist#"},
-    {"notes", "listnotes", "listnotes handle noteslist#"},
-    {"notes", "notes", "notes handle ?noteslist#?"},
-    {"notes", "storenote", "storenote from to msg idx"},
-    {"blowfish", "decrypt", "decrypt key string"},
-    {"blowfish", "encpass", "encpass string"},
-    {"blowfish", "encrypt", "encrypt key string"},
-    {"assoc", "assoc", "assoc chan ?name?"},
-    {"assoc", "killassoc", "killassoc chan"},
-};
+std::vector<std::string> fieldsOf(std::string_view line)
+{
+    std::vector<std::string> fields;
+    for (;;) {
+        const size_t tab = line.find('\t');
+        fields.push_back(unescape(line.substr(0, tab)));
+        if (tab == std::string_view::npos)
+            return fields;
+        line.remove_prefix(tab + 1);
+    }
+}
 
-// The global variables the bot has as the file starts ("core") and those
-// each module adds, with their values and what the bot accepts.
-const Setting Settings[] = {
-    {"core", "admin", "", Kind::Text},
-    {"core", "allow-dk-cmds", "1", Kind::Number},
-    {"core", "botnet-nick", "", Kind::Text},
-    {"core", "cidr-support", "0", Kind::Number},
-    {"core", "config", "LamestBot.conf", Kind::ReadOnly},
-    {"core", "configureargs", "", Kind::ReadOnly},
-    {"core", "connect-timeout", "15", Kind::Number},
-    {"core", "console", "mkcoblxs", Kind::Text},
-    {"core", "copy-to-tmp", "1", Kind::Number},
-    {"core", "dcc-flood-thr", "3", Kind::Number},
-    {"core", "dcc-sanitycheck", "0", Kind::Number},
-    {"core", "default-flags", "-", Kind::Text},
-    {"core", "dupwait-timeout", "5", Kind::Number},
-    {"core", "firewall", "", Kind::Text},
-    {"core", "force-expire", "0", Kind::Number},
-    {"core", "handlen", "32", Kind::ReadOnly},
-    {"core", "help-path", "", Kind::Text},
-    {"core", "hourly-updates", "0", Kind::Number},
-    {"core", "ident-timeout", "5", Kind::Number},
-    {"core", "ignore-time", "10", Kind::Number},
-    {"core", "keep-all-logs", "0", Kind::Number},
-    {"core", "listen-addr", "", Kind::Text},
-    {"core", "log-time", "1", Kind::Number},
-    {"core", "logfile-suffix", ".%d%b%Y", Kind::Text},
-    {"core", "max-logs", "5", Kind::AtLeastFive},
-    {"core", "max-logsize", "0", Kind::Number},
-    {"core", "max-socks", "100", Kind::Number},
-    {"core", "mod-path", "modules/", Kind::Text},
-    {"core", "motd", "text/motd", Kind::Text},
-    {"core", "must-be-owner", "1", Kind::Number},
-    {"core", "nat-ip", "", Kind::Text},
-    {"core", "network", "unknown-net", Kind::Text},
-    {"core", "notify-newusers", "", Kind::Text},
-    {"core", "numversion", "1080404", Kind::ReadOnly},
-    {"core", "open-telnets", "0", Kind::Number},
-    {"core", "owner", "", Kind::Text},
-    {"core", "paranoid-telnet-flood", "1", Kind::Number},
-    {"core", "pidfile", "", Kind::Text},
-    {"core", "prefer-ipv6", "0", Kind::Number},
-    {"core", "protect-telnet", "1", Kind::Number},
-    {"core", "quick-logs", "0", Kind::Number},
-    {"core", "quiet-reject", "1", Kind::Number},
-    {"core", "quiet-save", "0", Kind::Number},
-    {"core", "raw-log", "0", Kind::Number},
-    {"core", "remote-boots", "2", Kind::Number},
-    {"core", "require-p", "0", Kind::Number},
-    {"core", "reserved-port", "0", Kind::Number},
-    {"core", "reserved-portrange", "0:0", Kind::Text},
-    {"core", "resolve-timeout", "5", Kind::Number},
-    {"core", "share-unlinks", "0", Kind::Number},
-    {"core", "ssl-cafile", "", Kind::Text},
-    {"core", "ssl-capath", "", Kind::Text},
-    {"core", "ssl-cert-auth", "0", Kind::Number},
-    {"core", "ssl-certificate", "", Kind::Text},
-    {"core", "ssl-chain-depth", "9", Kind::Number},
-    {"core", "ssl-ciphers", "", Kind::Text},
-    {"core", "ssl-privatekey", "", Kind::Text},
-    {"core", "ssl-verify-bots", "0", Kind::Number},
-    {"core", "ssl-verify-clients", "0", Kind::Number},
-    {"core", "ssl-verify-dcc", "0", Kind::Number},
-    {"core", "stealth-prompt", "\n\nNickname.\n", Kind::Text},
-    {"core", "stealth-telnets", "0", Kind::Number},
-    {"core", "strict-host", "1", Kind::Number},
-    {"core", "switch-logfiles-at", "300", Kind::Number},
-    {"core", "telnet-banner", "text/banner", Kind::Text},
-    {"core", "telnet-flood", "5:60", Kind::Text},
-    {"core", "text-path", "text/", Kind::Text},
-    {"core", "timestamp-format", "[%H:%M:%S]", Kind::Text},
-    {"core", "uptime", "0", Kind::ReadOnly},
-    {"core", "use-exempts", "0", Kind::Number},
-    {"core", "use-invites", "0", Kind::Number},
-    {"core", "use-telnet-banner", "0", Kind::Number},
-    {"core", "userfile", "", Kind::Text},
-    {"core", "userfile-perm", "0600", Kind::Permissions},
-    {"core", "username", "eggdrop", Kind::Text},
-    {"core", "version", "1.8.4 1080404", Kind::ReadOnly},
-    {"core", "vhost4", "", Kind::Text},
-    {"core", "vhost6", "", Kind::Text},
-    {"core", "whois-fields", "", Kind::Text},
-    {"channels", "allow-ps", "0", Kind::Number},
-    {"channels", "ban-time", "120", Kind::Number},
-    {"channels", "chanfile", "chanfile", Kind::Text},
-    {"channels", "default-aop-delay", "5:30", Kind::Text},
-    {"channels", "default-ban-time", "120", Kind::Number},
-    {"channels", "default-ban-type", "3", Kind::Number},
-    {"channels", "default-chanmode", "nt", Kind::Text},
-    {"channels", "default-exempt-time", "60", Kind::Number},
-    {"channels", "default-flood-chan", "15:60", Kind::Text},
-    {"channels", "default-flood-ctcp", "3:60", Kind::Text},
-    {"channels", "default-flood-deop", "3:10", Kind::Text},
-    {"channels", "default-flood-join", "5:60", Kind::Text},
-    {"channels", "default-flood-kick", "3:10", Kind::Text},
-    {"channels", "default-flood-nick", "5:60", Kind::Text},
-    {"channels", "default-idle-kick", "0", Kind::Number},
-    {"channels", "default-invite-time", "60", Kind::Number},
-    {"channels", "default-revenge-mode", "0", Kind::Number},
-    {"channels", "default-stopnethack-mode", "0", Kind::Number},
-    {"channels", "exempt-time", "60", Kind::Number},
-    {"channels", "global-aop-delay", "5:30", Kind::Text},
-    {"channels", "global-ban-time", "120", Kind::Number},
-    {"channels", "global-ban-type", "3", Kind::Number},
-    {"channels", "global-chanmode", "nt", Kind::Text},
-    {"channels", "global-exempt-time", "60", Kind::Number},
-    {"channels", "global-flood-chan", "15:60", Kind::Text},
-    {"channels", "global-flood-ctcp", "3:60", Kind::Text},
-    {"channels", "global-flood-deop", "3:10", Kind::Text},
-    {"channels", "global-flood-join", "5:60", Kind::Text},
-    {"channels", "global-flood-kick", "3:10", Kind::Text},
-    {"channels", "global-flood-nick", "5:60", Kind::Text},
-    {"channels", "global-idle-kick", "0", Kind::Number},
-    {"channels", "global-invite-time", "60", Kind::Number},
-    {"channels", "global-revenge-mode", "0", Kind::Number},
-    {"channels", "global-stopnethack-mode", "0", Kind::Number},
-    {"channels", "invite-time", "60", Kind::Number},
-    {"channels", "share-greet", "0", Kind::Number},
-    {"channels", "use-info", "1", Kind::Number},
-    {"server", "altnick", "", Kind::Text},
-    {"server", "answer-ctcp", "1", Kind::Number},
-    {"server", "botnick", "", Kind::ReadOnly},
-    {"server", "check-mode-r", "0", Kind::Number},
-    {"server", "check-stoned", "1", Kind::Number},
-    {"server", "connect-server", "", Kind::Text},
-    {"server", "ctcp-mode", "0", Kind::Number},
-    {"server", "default-port", "6667", Kind::Number},
-    {"server", "double-help", "0", Kind::Number},
-    {"server", "double-mode", "0", Kind::Number},
-    {"server", "double-server", "0", Kind::Number},
-    {"server", "exclusive-binds", "0", Kind::Number},
-    {"server", "flood-ctcp", "3:60", Kind::Text},
-    {"server", "flood-msg", "5:60", Kind::Text},
-    {"server", "init-server", "", Kind::Text},
-    {"server", "isjuped", "0", Kind::Number},
-    {"server", "keep-nick", "1", Kind::Number},
-    {"server", "lowercase-ctcp", "0", Kind::Number},
-    {"server", "max-queue-msg", "300", Kind::Number},
-    {"server", "msg-rate", "2", Kind::Number},
-    {"server", "net-type", "0", Kind::Number},
-    {"server", "nick-len", "9", Kind::Number},
-    {"server", "nicklen", "9", Kind::Number},
-    {"server", "optimize-kicks", "0", Kind::Number},
-    {"server", "realname", "A deranged product of evil coders", Kind::Text},
-    {"server", "server-cycle-wait", "60", Kind::Number},
-    {"server", "server-online", "0", Kind::ReadOnly},
-    {"server", "server-timeout", "60", Kind::Number},
-    {"server", "serverror-quit", "1", Kind::Number},
-    {"server", "ssl-verify-server", "0", Kind::Number},
-    {"server", "stack-limit", "4", Kind::Number},
-    {"server", "stackable-commands", "", Kind::Text},
-    {"server", "stackable2-commands", "USERHOST ISON", Kind::Text},
-    {"server", "trigger-on-ignore", "0", Kind::Number},
-    {"server", "use-fastdeq", "0", Kind::Number},
-    {"server", "use-penalties", "0", Kind::Number},
-    {"ctcp", "ctcp-finger", "eggdrop v1.8.4", Kind::Text},
-    {"ctcp", "ctcp-userinfo", "eggdrop v1.8.4", Kind::Text},
-    {"ctcp", "ctcp-version", "eggdrop v1.8.4", Kind::Text},
-    {"irc", "bounce-bans", "0", Kind::Number},
-    {"irc", "bounce-exempts", "0", Kind::Number},
-    {"irc", "bounce-invites", "0", Kind::Number},
-    {"irc", "bounce-modes", "0", Kind::Number},
-    {"irc", "include-lk", "0", Kind::Number},
-    {"irc", "invite-key", "1", Kind::Number},
-    {"irc", "kick-method", "1", Kind::Number},
-    {"irc", "learn-users", "0", Kind::Number},
-    {"irc", "max-bans", "100", Kind::Number},
-    {"irc", "max-exempts", "100", Kind::Number},
-    {"irc", "max-invites", "100", Kind::Number},
-    {"irc", "max-modes", "100", Kind::Number},
-    {"irc", "mode-buf-length", "200", Kind::Number},
-    {"irc", "modes-per-line", "4", Kind::Number},
-    {"irc", "no-chanrec-info", "0", Kind::Number},
-    {"irc", "opchars", "@", Kind::Text},
-    {"irc", "prevent-mixing", "1", Kind::Number},
-    {"irc", "rfc-compliant", "1", Kind::Number},
-    {"irc", "use-354", "0", Kind::Number},
-    {"irc", "wait-info", "15", Kind::Number},
-    {"irc", "wait-split", "300", Kind::Number},
-    {"transfer", "dcc-block", "0", Kind::Number},
-    {"transfer", "max-dloads", "3", Kind::Number},
-    {"transfer", "xfer-timeout", "300", Kind::Number},
-    {"share", "allow-resync", "0", Kind::Number},
-    {"share", "override-bots", "0", Kind::Number},
-    {"share", "private-global", "0", Kind::Number},
-    {"share", "private-globals", "", Kind::Text},
-    {"share", "private-user", "0", Kind::Number},
-    {"share", "resync-time", "900", Kind::Number},
-    {"compress", "compress-level", "9", Kind::Number},
-    {"compress", "share-compressed", "0", Kind::Number},
-    {"filesys", "filedb-path", "", Kind::Text},
-    {"filesys", "files-path", "", Kind::Text},
-    {"filesys", "incoming-path", "", Kind::Text},
-    {"filesys", "max-file-users", "0", Kind::Number},
-    {"filesys", "max-filesize", "1024", Kind::Number},
-    {"filesys", "upload-to-pwd", "0", Kind::Number},
-    {"notes", "allow-fwd", "0", Kind::Number},
-    {"notes", "max-notes", "50", Kind::Number},
-    {"notes", "note-life", "60", Kind::Number},
-    {"notes", "notefile", "", Kind::Text},
-    {"notes", "notify-onjoin", "1", Kind::Number},
-    {"notes", "notify-users", "0", Kind::Number},
-    {"console", "console-autosave", "0", Kind::Number},
-    {"console", "force-channel", "0", Kind::Number},
-    {"console", "info-party", "0", Kind::Number},
-    {"blowfish", "blowfish-use-mode", "ecb", Kind::Text},
-    {"dns", "dns-cache", "86400", Kind::Number},
-    {"dns", "dns-maxsends", "4", Kind::Number},
-    {"dns", "dns-negcache", "600", Kind::Number},
-    {"dns", "dns-retrydelay", "3", Kind::Number},
-    {"dns", "dns-servers", "10.255.255.53:53", Kind::Text},
-};
+std::vector<std::string> split(std::string_view text, char by)
+{
+    std::vector<std::string> parts;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find(by), text.size());
+        parts.emplace_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return parts;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x))
+                      == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The kind as ask-bot-rules writes it: text, number, atleast:N,
+// permissions, readonly, ipv4, oneof:A|B, anycase:A|B.
+bool parseKind(std::string_view kind, Setting *s)
+{
+    const size_t colon = kind.find(':');
+    const std::string_view head = kind.substr(0, colon);
+    const std::string_view tail = colon == std::string_view::npos ? std::string_view()
+                                                                  : kind.substr(colon + 1);
+    if (head == "text")
+        s->kind = Kind::Text;
+    else if (head == "number")
+        s->kind = Kind::Number;
+    else if (head == "atleast") {
+        s->kind = Kind::Number;
+        s->hasLeast = true;
+        const auto [end, ec] = std::from_chars(tail.data(), tail.data() + tail.size(), s->least);
+        return ec == std::errc() && end == tail.data() + tail.size();
+    } else if (head == "permissions")
+        s->kind = Kind::Permissions;
+    else if (head == "readonly")
+        s->kind = Kind::ReadOnly;
+    else if (head == "ipv4")
+        s->kind = Kind::Address4;
+    else if (head == "oneof" || head == "anycase") {
+        s->kind = Kind::OneOf;
+        s->anyCase = head == "anycase";
+        s->values = split(tail, '|');
+        // An empty value stands between two bars or at an end.
+        if (tail.starts_with('|') || tail.ends_with('|') || tail.find("||") != std::string_view::npos)
+            s->values.emplace_back();
+    } else
+        return false;
+    return true;
+}
+
+bool isAddress4(std::string_view value)
+{
+    const std::vector<std::string> parts = split(value, '.');
+    if (parts.size() != 4 || value.ends_with('.'))
+        return false;
+    for (const std::string &part : parts) {
+        int n = -1;
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
+        if (part.empty() || part.size() > 3 || ec != std::errc() || end != part.data() + part.size()
+            || n > 255)
+            return false;
+    }
+    return true;
+}
+
+const char *fileOf(BotVersion version)
+{
+    return version == BotVersion::Eggdrop110 ? ":/bot/rules/eggdrop-1.10.0.rules"
+                                             : ":/bot/rules/eggdrop-1.8.4.rules";
+}
 
 } // namespace
 
-std::span<const Module> modules() { return Modules; }
-std::span<const Command> commands() { return Commands; }
-std::span<const Setting> settings() { return Settings; }
-
-const Module *findModule(const char *name)
+bool parse(const QByteArray &text, Rules *rules, QString *error)
 {
-    for (const Module &m : Modules)
-        if (std::strcmp(m.name, name) == 0)
+    Rules r;
+    std::map<std::string, std::pair<std::string, std::string>> required;
+    int number = 0;
+    const auto fail = [&](const char *why) {
+        *error = QStringLiteral("line %1: %2").arg(number).arg(QLatin1String(why));
+        return false;
+    };
+    for (const QByteArray &raw : text.split('\n')) {
+        ++number;
+        if (raw.isEmpty() || raw.startsWith('#'))
+            continue;
+        const std::vector<std::string> f = fieldsOf(std::string_view(raw.constData(), size_t(raw.size())));
+        const std::string &what = f[0];
+        const size_t n = f.size();
+        const auto rest = [&f](size_t from) {
+            return std::vector<std::string>(f.begin() + qsizetype(std::min(from, f.size())), f.end());
+        };
+        if (what == "bot" && n == 3) {
+            r.version = f[1];
+            r.numversion = f[2];
+        } else if (what == "encryption" && n >= 2) {
+            r.encryptionAlways = f[1] == "always";
+            r.encryptionModules = rest(2);
+        } else if (what == "stop" && n == 3 && f[1] == "servers") {
+            r.stopServers = f[2];
+        } else if (what == "stop" && n == 3 && f[1] == "encryption") {
+            r.stopEncryption = f[2];
+        } else if (what == "stop" && n == 3 && f[1] == "name") {
+            r.stopName = f[2];
+        } else if (what == "stop" && n == 4 && f[1] == "setting") {
+            r.stopSetting[f[2]] = f[3];
+        } else if (what == "stop" && n == 4 && f[1] == "module") {
+            r.stopModule[f[2]] = f[3];
+        } else if (what == "requires" && n == 4) {
+            // Kept until the module's own line comes.
+            required[f[1]] = {f[2], f[3]};
+        } else if (what == "module" && n >= 2) {
+            const auto it = required.find(f[1]);
+            r.modules.push_back({f[1], rest(2), {}, it == required.end() ? std::string() : it->second.first,
+                                 it == required.end() ? std::string() : it->second.second});
+        } else if (what == "bindtypes" && n >= 2) {
+            if (f[1] == "core") {
+                r.coreBindTypes = rest(2);
+            } else {
+                const auto it = std::find_if(r.modules.begin(), r.modules.end(),
+                                             [&f](const Module &m) { return m.name == f[1]; });
+                if (it == r.modules.end())
+                    return fail("bind tables of a module not named before");
+                it->bindTypes = rest(2);
+            }
+        } else if (what == "listen") {
+            r.listenTypes = rest(1);
+        } else if (what == "command" && n == 4) {
+            r.commands.push_back({f[1], f[2], f[3] == "-" ? std::string() : f[3]});
+        } else if (what == "setting" && n == 5) {
+            Setting s;
+            s.module = f[1];
+            s.name = f[2];
+            s.initial = f[4];
+            if (!parseKind(f[3], &s))
+                return fail("a kind of setting not known");
+            r.settings.push_back(std::move(s));
+        } else if (what == "warning" && n == 4 && (f[1] == "setting" || f[1] == "module")) {
+            r.warnings.push_back({f[1] == "setting" ? Warning::On::Setting : Warning::On::Module,
+                                  f[2], {}, f[3]});
+        } else if (what == "warning" && n == 5 && f[1] == "value") {
+            r.warnings.push_back({Warning::On::Value, f[2], f[3], f[4]});
+        } else {
+            return fail("not a line of a rules file");
+        }
+    }
+    if (r.version.empty())
+        return fail("no bot named");
+    *rules = std::move(r);
+    return true;
+}
+
+const Rules &rules(BotVersion version)
+{
+    // Read once per version, whoever asks first.
+    static Rules read[2];
+    static std::once_flag once[2];
+    const int i = version == BotVersion::Eggdrop110 ? 1 : 0;
+    std::call_once(once[i], [version, i] {
+        QFile file(QString::fromLatin1(fileOf(version)));
+        QString error;
+        if (!file.open(QIODevice::ReadOnly) || !parse(file.readAll(), &read[i], &error))
+            qFatal("the bot's rules %s cannot be read: %s", fileOf(version), qPrintable(error));
+    });
+    return read[i];
+}
+
+const Module *Rules::findModule(std::string_view name) const
+{
+    for (const Module &m : modules)
+        if (m.name == name)
             return &m;
     return nullptr;
 }
 
-Arity arity(const char *usage)
+const Setting *Rules::findSetting(std::string_view name) const
+{
+    for (const Setting &s : settings)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+const Command *Rules::findCommand(std::string_view name) const
+{
+    for (const Command &c : commands)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+bool Rules::hasBindType(std::string_view type) const
+{
+    const auto in = [type](const std::vector<std::string> &types) {
+        return std::find(types.begin(), types.end(), type) != types.end();
+    };
+    return in(coreBindTypes)
+           || std::any_of(modules.begin(), modules.end(), [&in](const Module &m) { return in(m.bindTypes); });
+}
+
+bool mayTake(const Setting &setting, std::string_view value)
+{
+    switch (setting.kind) {
+    case Kind::Text:
+        return true;
+    case Kind::ReadOnly:
+        return false;
+    case Kind::Number: {
+        // A plain number is judged; an expression is taken for one.
+        long number = 0;
+        std::string_view digits = value;
+        while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t'))
+            digits.remove_prefix(1);
+        while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t'))
+            digits.remove_suffix(1);
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (ec == std::errc() && end == digits.data() + digits.size())
+            return !setting.hasLeast || number >= setting.least;
+        return !digits.empty()
+               && digits.find_first_not_of("0123456789+-*/%()<>=!&|?: \txXabcdefABCDEF.$[]")
+                      == std::string_view::npos
+               && digits.find_first_of("0123456789$[") != std::string_view::npos;
+    }
+    case Kind::Permissions:
+        return !value.empty() && value.find_first_not_of("01234567") == std::string_view::npos
+               && value.find_first_not_of('0') != std::string_view::npos;
+    case Kind::Address4:
+        return value.empty() || isAddress4(value);
+    case Kind::OneOf:
+        return std::any_of(setting.values.begin(), setting.values.end(), [&](const std::string &v) {
+            return setting.anyCase ? sameIgnoringCase(v, value) : v == value;
+        });
+    }
+    return true;
+}
+
+Arity arity(std::string_view usage)
 {
     Arity a;
-    if (!usage)
+    if (usage.empty())
         return a;
     std::string_view rest(usage);
     rest.remove_prefix(std::min(rest.find(' '), rest.size())); // the command's name

@@ -1,59 +1,109 @@
 #pragma once
 
-#include <span>
+#include <QByteArray>
+#include <QString>
 
-// What the bot (Eggdrop 1.8.4) does with its configuration file, as data:
-// its modules, its commands, its settings. Every row was read from the
-// running bot (its own usage messages, its variables as it starts and after
-// each module loads), and tests/bot/tst_botrun.cpp asks the bot again.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "botversion.h"
+
+// What a bot does with its configuration file, as data: its modules, its
+// commands, its settings, why it stops and what it warns about. One file a
+// bot version (bot/rules/eggdrop-VERSION.rules, compiled in), written by
+// scripts/ask-bot-rules from the running bot's own answers; the format is
+// described there. tests/bot/tst_botrun.cpp asks each bot every row again.
 namespace BotRules {
 
 struct Module
 {
-    const char *name;
-    const char *needs;     // modules the bot loads first, blank-separated
-    const char *bindTypes; // the bind tables it adds, blank-separated
+    std::string name;
+    std::vector<std::string> needs;     // loaded first, by the bot itself
+    std::vector<std::string> bindTypes; // the bind tables it adds
+    // A setting that must hold a value before the module loads, or the bot
+    // stops (empty: none).
+    std::string requiredSetting, requiredValue;
 };
 
 struct Command
 {
-    const char *module; // "core" for the bot's own
-    const char *name;
-    // The bot's usage text, from which the number of arguments follows; null
-    // for commands that check their arguments in ways of their own.
-    const char *usage;
+    std::string module; // "core" for the bot's own
+    std::string name;
+    // The bot's usage text, from which the number of arguments follows;
+    // empty for commands that check their arguments in ways of their own.
+    std::string usage;
 };
 
 enum class Kind {
     Text,        // any value
-    Number,      // an expression giving a number
-    AtLeastFive, // a number of at least 5
+    Number,      // an expression giving a number (from `least` on, if any)
     Permissions, // octal file permissions
     ReadOnly,    // the bot's own, not to be set
+    Address4,    // empty or an IPv4 address; anything else stops the bot
+    OneOf,       // one of `values`; anything else stops the bot
 };
 
 struct Setting
 {
-    const char *module;
-    const char *name;
-    const char *initial; // the bot's value before the file sets one
-    Kind kind;
+    std::string module;
+    std::string name;
+    Kind kind = Kind::Text;
+    std::string initial; // the bot's value before the file sets one
+    bool hasLeast = false;
+    long least = 0;
+    std::vector<std::string> values; // OneOf
+    bool anyCase = false;            // OneOf: in capitals or small letters alike
 };
 
-// The encryption module the bot insists on once any module is loaded.
-inline constexpr const char *EncryptionModule = "blowfish";
-// The bind tables of the bot itself.
-inline constexpr const char *CoreBindTypes =
-    "act away bcst bot chat chjn chof chon chpt cron dcc die disc evnt filt link load log nkch "
-    "note time tls unld";
-// What `listen` takes as its type.
-inline constexpr const char *ListenTypes = "bots users all off script";
+// What the bot prints, as a WARNING (or INFO) line, when a file sets a
+// setting (to any value, or to `value`) or loads a module.
+struct Warning
+{
+    enum class On { Setting, Value, Module };
+    On on = On::Setting;
+    std::string name;
+    std::string value;
+    std::string message;
+};
 
-std::span<const Module> modules();
-std::span<const Command> commands();
-std::span<const Setting> settings();
+struct Rules
+{
+    std::string version;    // "1.8.4"
+    std::string numversion; // "1080404"
+    std::vector<Module> modules;
+    std::vector<Command> commands;
+    std::vector<Setting> settings;
+    std::vector<Warning> warnings;
+    std::vector<std::string> coreBindTypes;
+    std::vector<std::string> listenTypes;
+    // The modules that satisfy the bot's wish for an encryption module, and
+    // whether it wishes one always or once any module is loaded.
+    std::vector<std::string> encryptionModules;
+    bool encryptionAlways = false;
+    // What the bot prints as it stops: no server, no encryption, no name.
+    std::string stopServers, stopEncryption, stopName;
+    std::map<std::string, std::string, std::less<>> stopSetting; // a value it refuses
+    std::map<std::string, std::string, std::less<>> stopModule;  // a load before its setting
 
-const Module *findModule(const char *name);
+    const Module *findModule(std::string_view name) const;
+    const Setting *findSetting(std::string_view name) const;
+    const Command *findCommand(std::string_view name) const;
+    bool hasBindType(std::string_view type) const;
+};
+
+// The rules of a bot version, read from the compiled-in file when first
+// asked for.
+const Rules &rules(BotVersion version);
+
+// Reads a rules file; false with `error` ("line N: ...") when it is not one.
+bool parse(const QByteArray &text, Rules *rules, QString *error);
+
+// Whether the bot takes `value` for the setting, as far as can be told
+// without working out an expression: a Number is taken when it could be one.
+// The check works Numbers out; the version of a file is told by this alone.
+bool mayTake(const Setting &setting, std::string_view value);
 
 // The least and most arguments a usage text allows (most is -1 without
 // limit): "bind type flags cmd/mask ?procname?" gives 3 and 4.
@@ -62,6 +112,6 @@ struct Arity
     int least = 0;
     int most = -1;
 };
-Arity arity(const char *usage);
+Arity arity(std::string_view usage);
 
 } // namespace BotRules

@@ -1,10 +1,13 @@
 #include "configcheck.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -39,16 +42,26 @@ constexpr long CommandsAllowed = 2'000'000;
 constexpr long CommandsPerLine = 20;
 constexpr long SecondsAllowed = 10;
 
-bool contains(const char *blankSeparated, std::string_view word)
+bool contains(const std::vector<std::string> &words, std::string_view word)
 {
-    std::string_view rest(blankSeparated);
-    while (!rest.empty()) {
-        const auto end = std::min(rest.find(' '), rest.size());
-        if (rest.substr(0, end) == word)
-            return true;
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-    return false;
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// "a, b or c"
+std::string listed(const std::vector<std::string> &words, const char *last)
+{
+    std::string out;
+    for (size_t i = 0; i < words.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == words.size() ? last : ", ") + words[i];
+    return out;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x))
+                      == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 std::string_view view(Tcl_Obj *obj)
@@ -82,7 +95,7 @@ bool answersWithNumber(std::string_view name)
 class Run
 {
 public:
-    explicit Run(const QByteArray &utf8);
+    Run(const QByteArray &utf8, const Rules &rules, const QString &botFolder);
     ~Run();
     Run(const Run &) = delete;
     Run &operator=(const Run &) = delete;
@@ -95,15 +108,15 @@ private:
         Run *run;
         const Command *command;
     };
-    // A setting the bot checks as it is set, or (setting null) one of those
-    // it looks at once the file is read.
+    // A setting the bot checks or warns about as it is set, or (setting
+    // null) one of those it looks at once the file is read.
     struct Watch
     {
         Run *run;
         const Setting *setting;
     };
 
-    void define(const char *module);
+    void define(const std::string &module);
     void defineStubs();
     void readToEnd();
     void afterReading();
@@ -117,7 +130,9 @@ private:
     int listen(int objc, Tcl_Obj *const objv[]);
     int file(int objc, Tcl_Obj *const objv[]);
     const char *refusal(const Setting &setting, const char *value);
-    void watch(const char *name, const Setting *setting);
+    void watch(const std::string &name, const Setting *setting);
+    void warnOfWrite(const char *name, const char *value);
+    bool inBotFolder(const QString &path, QString *where) const;
     QString value(const char *name) const;
 
     static int botCommand(ClientData data, Tcl_Interp *, int objc, Tcl_Obj *const objv[]);
@@ -125,6 +140,8 @@ private:
                                 int flags);
 
     const QByteArray m_text;
+    const Rules &m_rules;
+    const QString m_botFolder;
     Tcl_Interp *m_parent = nullptr;
     Tcl_Interp *m_interp = nullptr;
     QList<Finding> m_findings;
@@ -147,14 +164,18 @@ private:
     std::set<std::string> m_loaded;
     int m_firstModuleLine = 0;
     int m_serverLine = 0;
+    int m_serversAdded = 0; // by `server add`
+    std::set<std::pair<int, std::string>> m_warned; // line, setting
     std::set<std::string> m_bindTypes;
     std::map<long, int> m_ports; // port listened on: the line
     std::map<std::string, int> m_setAt; // settings looked at once the file is read: last line set
     std::string m_traceMessage;
 };
 
-Run::Run(const QByteArray &utf8)
+Run::Run(const QByteArray &utf8, const Rules &rules, const QString &botFolder)
     : m_text(utf8)
+    , m_rules(rules)
+    , m_botFolder(botFolder)
 {
     static std::once_flag tclReady;
     std::call_once(tclReady, [] { Tcl_FindExecutable(nullptr); });
@@ -183,41 +204,75 @@ Run::~Run()
 }
 
 // The bot's commands and settings that `module` brings.
-void Run::define(const char *module)
+void Run::define(const std::string &module)
 {
-    for (const char *type = module == std::string_view("core") ? CoreBindTypes
-                                                              : findModule(module)->bindTypes;
-         *type;) {
-        const size_t length = std::strcspn(type, " ");
-        m_bindTypes.emplace(type, length);
-        type += length + (type[length] == ' ');
-    }
-    for (const Command &command : commands()) {
-        if (std::strcmp(command.module, module) != 0)
+    const bool core = module == "core";
+    for (const std::string &type : core ? m_rules.coreBindTypes : m_rules.findModule(module)->bindTypes)
+        m_bindTypes.insert(type);
+    for (const Command &command : m_rules.commands) {
+        if (command.module != module)
             continue;
         m_bindings.push_back({this, &command});
-        Tcl_CreateObjCommand(m_interp, command.name, botCommand, &m_bindings.back(), nullptr);
+        Tcl_CreateObjCommand(m_interp, command.name.c_str(), botCommand, &m_bindings.back(), nullptr);
     }
-    for (const Setting &s : settings()) {
-        if (std::strcmp(s.module, module) != 0)
+    const auto warned = [this](const std::string &name) {
+        return std::any_of(m_rules.warnings.begin(), m_rules.warnings.end(), [&name](const Warning &w) {
+            return w.on != Warning::On::Module && w.name == name;
+        });
+    };
+    for (const Setting &s : m_rules.settings) {
+        if (s.module != module)
             continue;
         // A value the file gave before the module came is kept, unchecked,
         // as the bot does.
-        if (!Tcl_GetVar2(m_interp, s.name, nullptr, TCL_GLOBAL_ONLY))
-            Tcl_SetVar2(m_interp, s.name, nullptr, s.initial, TCL_GLOBAL_ONLY);
-        if (s.kind != Kind::Text)
+        if (!Tcl_GetVar2(m_interp, s.name.c_str(), nullptr, TCL_GLOBAL_ONLY))
+            Tcl_SetVar2(m_interp, s.name.c_str(), nullptr, s.initial.c_str(), TCL_GLOBAL_ONLY);
+        if (s.kind != Kind::Text || warned(s.name))
             watch(s.name, &s);
     }
-    if (module == std::string_view("core"))
-        for (const char *name : {"nick", "botnet-nick", "owner"})
-            watch(name, nullptr);
+    if (!core)
+        return;
+    for (const char *name : {"nick", "botnet-nick", "owner"})
+        watch(name, nullptr);
+    // What the bot warns about though it has no such setting (old names).
+    std::set<std::string> names;
+    for (const Warning &w : m_rules.warnings)
+        if (w.on == Warning::On::Setting && !m_rules.findSetting(w.name) && names.insert(w.name).second)
+            watch(w.name, nullptr);
 }
 
-void Run::watch(const char *name, const Setting *setting)
+void Run::watch(const std::string &name, const Setting *setting)
 {
     m_watches.push_back({this, setting});
-    Tcl_TraceVar2(m_interp, name, nullptr, TCL_GLOBAL_ONLY | TCL_TRACE_WRITES, settingWritten,
-                  &m_watches.back());
+    Tcl_TraceVar2(m_interp, name.c_str(), nullptr, TCL_GLOBAL_ONLY | TCL_TRACE_WRITES,
+                  settingWritten, &m_watches.back());
+}
+
+// What the bot prints when the file sets `name` (to `value`): once a line.
+void Run::warnOfWrite(const char *name, const char *value)
+{
+    for (const Warning &w : m_rules.warnings) {
+        if (w.on == Warning::On::Module || w.name != name)
+            continue;
+        if (w.on == Warning::On::Value) {
+            const Setting *s = m_rules.findSetting(name);
+            if (!(s && s->anyCase ? sameIgnoringCase(w.value, value) : w.value == value))
+                continue;
+        }
+        if (m_warned.emplace(m_line, w.name + '\t' + w.value).second)
+            add(m_line, Severity::Warning,
+                QStringLiteral("the bot warns: %1").arg(qstring(w.message)));
+    }
+}
+
+// Whether `path` is a file in the bot's folder (a relative path from
+// there), or there is no folder to look in.
+bool Run::inBotFolder(const QString &path, QString *where) const
+{
+    if (m_botFolder.isEmpty())
+        return true;
+    *where = QDir(m_botFolder).absoluteFilePath(path);
+    return QFileInfo(*where).isFile();
 }
 
 // The bot's Tcl has what a safe interpreter hides (files, processes,
@@ -226,17 +281,16 @@ void Run::watch(const char *name, const Setting *setting)
 void Run::defineStubs()
 {
     static const Command quiet[] = {
-        {"stub", "source", nullptr}, {"stub", "puts", nullptr},
-        {"stub", "after", nullptr},            {"stub", "exec", nullptr},
-        {"stub", "open", nullptr},             {"stub", "socket", nullptr},
-        {"stub", "glob", nullptr},             {"stub", "load", nullptr},
-        {"stub", "cd", nullptr},               {"stub", "pwd", nullptr},
-        {"stub", "fconfigure", nullptr},       {"stub", "encoding", nullptr},
-        {"stub", "exit", nullptr},             {"stub", "file", nullptr},
+        {"stub", "source", {}},     {"stub", "puts", {}},     {"stub", "after", {}},
+        {"stub", "exec", {}},       {"stub", "open", {}},     {"stub", "socket", {}},
+        {"stub", "glob", {}},       {"stub", "load", {}},     {"stub", "cd", {}},
+        {"stub", "pwd", {}},        {"stub", "fconfigure", {}}, {"stub", "encoding", {}},
+        {"stub", "exit", {}},       {"stub", "file", {}},
     };
     for (const Command &command : quiet) {
         m_bindings.push_back({this, &command});
-        Tcl_CreateObjCommand(m_interp, command.name, botCommand, &m_bindings.back(), nullptr);
+        Tcl_CreateObjCommand(m_interp, command.name.c_str(), botCommand, &m_bindings.back(),
+                             nullptr);
     }
 }
 
@@ -320,22 +374,25 @@ void Run::afterReading()
         Tcl_Obj *list = Tcl_GetVar2Ex(m_interp, "servers", nullptr, TCL_GLOBAL_ONLY);
         if (list && Tcl_ListObjLength(nullptr, list, &servers) != TCL_OK)
             servers = 1;
-        if (servers == 0)
+        if (servers + m_serversAdded == 0)
             add(m_serverLine, Severity::Error,
                 QStringLiteral("the server module is loaded but no server is added: "
-                               "the bot stops (\"NO SERVERS ADDED\")"));
+                               "the bot stops (\"%1\")")
+                    .arg(qstring(m_rules.stopServers)));
     } else {
         add(1, Severity::Warning,
             QStringLiteral("the server module is not loaded: the bot starts but never reaches IRC"));
     }
-    if (!m_loaded.empty() && !m_loaded.contains(EncryptionModule))
-        add(m_firstModuleLine, Severity::Error,
-            QStringLiteral("modules are loaded but no encryption module: the bot stops until "
-                           "the %1 module is loaded")
-                .arg(QLatin1String(EncryptionModule)));
+    const bool encrypted = std::any_of(m_rules.encryptionModules.begin(), m_rules.encryptionModules.end(),
+                                       [this](const std::string &m) { return m_loaded.contains(m); });
+    if ((m_rules.encryptionAlways || !m_loaded.empty()) && !encrypted)
+        add(std::max(1, m_firstModuleLine), Severity::Error,
+            QStringLiteral("no encryption module (%1) is loaded: the bot stops (\"%2\")")
+                .arg(qstring(listed(m_rules.encryptionModules, " or ")),
+                     qstring(m_rules.stopEncryption)));
     if (value("nick").isEmpty() && value("botnet-nick").isEmpty())
         add(lineOf("nick"), Severity::Error,
-            QStringLiteral("the bot has no name: nick is empty (\"NO BOT NAME\")"));
+            QStringLiteral("the bot has no name: nick is empty (\"%1\")").arg(qstring(m_rules.stopName)));
     if (value("owner").remove(QLatin1Char(',')).trimmed().isEmpty())
         add(lineOf("owner"), Severity::Warning,
             QStringLiteral("owner is empty: nobody will be the bot's owner"));
@@ -351,7 +408,8 @@ int Run::call(const Command &command, int objc, Tcl_Obj *const objv[])
 {
     const Arity expected = arity(command.usage);
     if (objc - 1 < expected.least || (expected.most >= 0 && objc - 1 > expected.most)) {
-        Tcl_SetObjResult(m_interp, Tcl_ObjPrintf("wrong # args: should be \"%s\"", command.usage));
+        Tcl_SetObjResult(m_interp,
+                         Tcl_ObjPrintf("wrong # args: should be \"%s\"", command.usage.c_str()));
         return TCL_ERROR;
     }
     const std::string_view name = command.name;
@@ -362,6 +420,17 @@ int Run::call(const Command &command, int objc, Tcl_Obj *const objv[])
         return bind(objc, objv);
     } else if (name == "listen") {
         return listen(objc, objv);
+    } else if (name == "server" && command.module == "server" && objc > 2 && view(objv[1]) == "add") {
+        ++m_serversAdded;
+    } else if (name == "source" && objc > 1) {
+        // The bot's Tcl reads the script from its folder; none here is run.
+        QString where;
+        if (!inBotFolder(qstring(view(objv[objc - 1])), &where)) {
+            Tcl_SetObjResult(m_interp, Tcl_ObjPrintf("couldn't read file \"%s\": no such file or "
+                                                     "directory",
+                                                     Tcl_GetString(objv[objc - 1])));
+            return TCL_ERROR;
+        }
     } else if (name == "file") {
         return file(objc, objv);
     } else if (name == "die" || name == "exit") {
@@ -381,23 +450,47 @@ void Run::loadModule(const std::string &name)
 {
     if (m_loaded.contains(name))
         return;
-    const Module *module = findModule(name.c_str());
+    const Module *module = m_rules.findModule(name);
     if (!module) {
         add(m_line, Severity::Warning,
             QStringLiteral("the bot has no module \"%1\": it starts without it")
                 .arg(qstring(name)));
         return;
     }
+    // The bot looks for it in its mod-path, from its folder.
+    QString where;
+    if (!inBotFolder(value("mod-path") + QString::fromStdString(name) + QStringLiteral(".so"), &where)) {
+        add(m_line, Severity::Warning,
+            QStringLiteral("the bot cannot load the module \"%1\": %2 is not there; it starts "
+                           "without it")
+                .arg(qstring(name), where));
+        return;
+    }
+    if (!module->requiredSetting.empty()) {
+        const Setting *setting = m_rules.findSetting(module->requiredSetting);
+        const char *v = Tcl_GetVar2(m_interp, module->requiredSetting.c_str(), nullptr, TCL_GLOBAL_ONLY);
+        const std::string_view now = v ? v : "";
+        if (setting && setting->anyCase ? !sameIgnoringCase(now, module->requiredValue)
+                                        : now != module->requiredValue) {
+            const auto stop = m_rules.stopModule.find(name);
+            stopBot(QStringLiteral("the module \"%1\" needs %2 set to \"%3\" first: the bot stops "
+                                   "(\"%4\")")
+                        .arg(qstring(name), qstring(module->requiredSetting),
+                             qstring(module->requiredValue),
+                             qstring(stop == m_rules.stopModule.end() ? std::string_view() : stop->second)));
+            return;
+        }
+    }
     if (m_loaded.empty())
         m_firstModuleLine = m_line;
-    for (const char *need = module->needs; *need;) {
-        const size_t length = std::strcspn(need, " ");
-        loadModule(std::string(need, length));
-        need += length + (need[length] == ' ');
-    }
+    for (const std::string &need : module->needs)
+        loadModule(need);
     m_loaded.insert(name);
     if (name == "server")
         m_serverLine = m_line;
+    for (const Warning &w : m_rules.warnings)
+        if (w.on == Warning::On::Module && w.name == name)
+            add(m_line, Severity::Warning, QStringLiteral("the bot warns: %1").arg(qstring(w.message)));
     define(module->name);
 }
 
@@ -415,15 +508,41 @@ int Run::bind(int objc, Tcl_Obj *const objv[])
 
 int Run::listen(int objc, Tcl_Obj *const objv[])
 {
-    (void)objc;
-    const std::string type(view(objv[2]));
-    if (!contains(ListenTypes, type)) {
-        Tcl_SetObjResult(m_interp, Tcl_NewStringObj("invalid listen type: must be one of bots, "
-                                                    "users, all, off, script", -1));
+    // A bot whose usage begins "listen ?ip? port" takes an address first,
+    // and refuses a port out of range.
+    int at = 1;
+    const Command *command = m_rules.findCommand("listen");
+    if (command && command->usage.starts_with("listen ?ip? port")) {
+        const std::string first(view(objv[1]));
+        char *rest = nullptr;
+        std::strtol(first.c_str(), &rest, 10);
+        if (*rest) {
+            unsigned char address[16];
+            if (inet_pton(AF_INET, first.c_str(), address) != 1
+                && inet_pton(AF_INET6, first.c_str(), address) != 1) {
+                Tcl_SetObjResult(m_interp, Tcl_NewStringObj("invalid IP address argument", -1));
+                return TCL_ERROR;
+            }
+            at = 2;
+        }
+        const long port = objc > at ? std::atol(Tcl_GetString(objv[at])) : 0;
+        if (port < 1 || port > 65535) {
+            Tcl_SetObjResult(m_interp, Tcl_NewStringObj("invalid listen port", -1));
+            return TCL_ERROR;
+        }
+        if (objc <= at + 1) {
+            Tcl_SetObjResult(m_interp, Tcl_NewStringObj("missing listen type", -1));
+            return TCL_ERROR;
+        }
+    }
+    const std::string type(view(objv[at + 1]));
+    if (!contains(m_rules.listenTypes, type)) {
+        const std::string message = "invalid listen type: must be one of " + listed(m_rules.listenTypes, ", ");
+        Tcl_SetObjResult(m_interp, Tcl_NewStringObj(message.c_str(), -1));
         return TCL_ERROR;
     }
     // The bot reads the port as C's atoi does; a leading + asks for SSL.
-    std::string port(view(objv[1]));
+    std::string port(view(objv[at]));
     if (port.starts_with('+'))
         port.erase(0, 1);
     char *end = nullptr;
@@ -431,7 +550,7 @@ int Run::listen(int objc, Tcl_Obj *const objv[])
     if (port.empty() || *end || number < 1 || number > 65535) {
         add(m_line, Severity::Warning,
             QStringLiteral("\"%1\" is not a port from 1 to 65535: the bot listens on another port")
-                .arg(qstring(view(objv[1]))));
+                .arg(qstring(view(objv[at]))));
         return TCL_OK;
     }
     if (type == "off") {
@@ -472,11 +591,12 @@ char *Run::settingWritten(ClientData data, Tcl_Interp *interp, const char *name,
     const Watch &w = *static_cast<const Watch *>(data);
     if (element)
         return nullptr;
+    const char *value = Tcl_GetVar2(interp, name, nullptr, TCL_GLOBAL_ONLY);
+    w.run->warnOfWrite(name, value ? value : "");
     if (!w.setting) {
         w.run->m_setAt[name] = w.run->m_line;
         return nullptr;
     }
-    const char *value = Tcl_GetVar2(interp, name, nullptr, TCL_GLOBAL_ONLY);
     return const_cast<char *>(value ? w.run->refusal(*w.setting, value) : nullptr);
 }
 
@@ -490,26 +610,35 @@ const char *Run::refusal(const Setting &setting, const char *value)
         return nullptr;
     case Kind::ReadOnly:
         return "read-only variable: the bot sets it itself";
-    case Kind::Permissions: {
+    case Kind::Permissions:
         // Octal digits, as in 0600.
-        const std::string_view digits(value);
-        if (!digits.empty() && digits.find_first_not_of("01234567") == std::string_view::npos
-            && digits.find_first_not_of('0') != std::string_view::npos)
+        if (mayTake(setting, value))
             return nullptr;
-        m_traceMessage = "invalid file permissions \"" + std::string(digits)
+        m_traceMessage = "invalid file permissions \"" + std::string(value)
                          + "\": octal digits are wanted, such as 0600";
         return m_traceMessage.c_str();
-    }
+    case Kind::Address4:
+    case Kind::OneOf:
+        // A value the bot does not know ends it there and then.
+        if (mayTake(setting, value))
+            return nullptr;
+        {
+            const auto stop = m_rules.stopSetting.find(setting.name);
+            stopBot(QStringLiteral("the bot stops here: %1 cannot be \"%2\" (\"%3\")")
+                        .arg(qstring(setting.name), qstring(value),
+                             qstring(stop == m_rules.stopSetting.end() ? std::string_view()
+                                                                       : stop->second)));
+        }
+        return "the bot stops";
     case Kind::Number:
-    case Kind::AtLeastFive:
         // The bot works the value out as an expression.
         if (Tcl_ExprLong(m_interp, value, &number) != TCL_OK) {
             Tcl_ResetResult(m_interp);
             m_traceMessage = "the bot wants a number here, not \"" + std::string(value) + "\"";
             return m_traceMessage.c_str();
         }
-        if (setting.kind == Kind::AtLeastFive && number < 5) {
-            m_traceMessage = std::string(setting.name) + " cannot be less than 5";
+        if (setting.hasLeast && number < setting.least) {
+            m_traceMessage = setting.name + " cannot be less than " + std::to_string(setting.least);
             return m_traceMessage.c_str();
         }
         return nullptr;
@@ -561,7 +690,8 @@ QList<Finding> deserialize(const QByteArray &in)
 
 // The child's side: a memory limit a little above what the process holds,
 // no core file, the check, its findings down the pipe.
-[[noreturn]] void checkInChild(const QByteArray &utf8, int out, volatile int *progress)
+[[noreturn]] void checkInChild(const QByteArray &utf8, const Rules &rules, const QString &botFolder,
+                               int out, volatile int *progress)
 {
     long pages = 0;
     if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
@@ -576,7 +706,7 @@ QList<Finding> deserialize(const QByteArray &in)
     }
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    Run run(utf8);
+    Run run(utf8, rules, botFolder);
     run.progress = progress;
     const QByteArray findings = serialize(run.findings());
     for (qsizetype done = 0; done < findings.size();) {
@@ -592,8 +722,10 @@ QList<Finding> deserialize(const QByteArray &in)
 
 } // namespace
 
-QList<Finding> check(const QString &text)
+QList<Finding> check(const QString &text, BotVersion version, const QString &botFolder)
 {
+    // Read before the child is made, so that it is read once a program.
+    const Rules &rules = BotRules::rules(version);
     // Tcl gives up the whole process when it cannot have the memory a text
     // asks for (a value doubled in a loop): the check runs in a process of
     // its own, and what stops that process becomes a finding at the line
@@ -605,13 +737,13 @@ QList<Finding> check(const QString &text)
     if (progress == MAP_FAILED || pipe2(fds, O_CLOEXEC) != 0) {
         if (progress != MAP_FAILED)
             munmap(const_cast<int *>(progress), sizeof(int));
-        return Run(utf8).findings();
+        return Run(utf8, rules, botFolder).findings();
     }
     *progress = 1;
     const pid_t child = fork();
     if (child == 0) {
         ::close(fds[0]);
-        checkInChild(utf8, fds[1], progress);
+        checkInChild(utf8, rules, botFolder, fds[1], progress);
     }
     ::close(fds[1]);
     QByteArray out;
@@ -643,7 +775,7 @@ QList<Finding> check(const QString &text)
     const int line = *progress;
     munmap(const_cast<int *>(progress), sizeof(int));
     if (child < 0)
-        return Run(utf8).findings();
+        return Run(utf8, rules, botFolder).findings();
     if (!timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return deserialize(out);
     return {{line, Severity::Error,
@@ -653,7 +785,7 @@ QList<Finding> check(const QString &text)
                                        "have: it would stop")}};
 }
 
-QList<Finding> checkBytes(const QByteArray &bytes)
+QString textOfBytes(const QByteArray &bytes)
 {
     // The bot's Tcl reads CR LF as LF; turned in one pass, since replace()
     // moves the rest of the bytes every so many replacements.
@@ -667,7 +799,12 @@ QList<Finding> checkBytes(const QByteArray &bytes)
     QString text = utf8(lf);
     if (utf8.hasError())
         text = QString::fromLatin1(lf);
-    return check(text);
+    return text;
+}
+
+QList<Finding> checkBytes(const QByteArray &bytes, BotVersion version, const QString &botFolder)
+{
+    return check(textOfBytes(bytes), version, botFolder);
 }
 
 QString allClear()

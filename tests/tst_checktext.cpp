@@ -6,8 +6,10 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "botrules.h"
 #include "configcheck.h"
 #include "testkit.h"
+#include "versionofforms.h"
 
 using ConfigCheck::Finding;
 
@@ -129,6 +131,72 @@ private slots:
         QCOMPARE(ConfigCheck::botStarts(found), !expected.contains(QLatin1String("error")));
     }
 
+    // One text, each bot's rules: what one takes the other may refuse.
+    void eachBotByItsRules_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("for18");  // outline()
+        QTest::addColumn<QString>("for110");
+        QTest::newRow("a network's name for net-type") << "set net-type \"EFnet\"" << "6 error" << "";
+        QTest::newRow("either case") << "set net-type \"libera\"" << "6 error" << "";
+        QTest::newRow("a net-type's old number") << "set net-type 0" << "" << "6 warning";
+        QTest::newRow("a net-type no bot knows") << "set net-type \"Lamenet\"\nnosuch" << "6 error" << "6 error";
+        QTest::newRow("server add") << "server add 127.0.0.1 6667" << "6 error" << "";
+        QTest::newRow("the old my-ip") << "set my-ip \"10.0.0.1\"" << "6 warning" << "6 warning";
+        QTest::newRow("nat-ip that is no address") << "set nat-ip \"home\"" << "" << "6 error";
+        QTest::newRow("pbkdf2") << "loadmodule pbkdf2" << "6 warning" << "";
+        QTest::newRow("twitch without its net-type") << "loadmodule twitch" << "6 warning" << "6 error";
+        QTest::newRow("twitch after its net-type")
+            << "set net-type \"Twitch\"\nloadmodule twitch" << "6 error" << "";
+        QTest::newRow("a 1.10 bind type") << "bind rawt - * x" << "6 error" << "";
+        QTest::newRow("listen on an address") << "listen 127.0.0.1 3333 users" << "6 error" << "";
+        QTest::newRow("a listen port out of range") << "listen 70000 users" << "6 warning" << "6 error";
+    }
+
+    void eachBotByItsRules()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, for18);
+        QFETCH(QString, for110);
+        const QList<Finding> old = ConfigCheck::check(Working + text, BotVersion::Eggdrop18);
+        QVERIFY2(outline(old) == for18, qPrintable(describe(old)));
+        const QList<Finding> now = ConfigCheck::check(Working + text, BotVersion::Eggdrop110);
+        QVERIFY2(outline(now) == for110, qPrintable(describe(now)));
+        QCOMPARE(ConfigCheck::check(Working + text), old);
+    }
+
+    // Which bot a text is for, from the two bots' rules: each setting,
+    // module and command only 1.10 has makes a file 1.10's; those both
+    // have, and the default file, leave it 1.8's.
+    void theVersionOfATextIsToldByItsForms()
+    {
+        const BotRules::Rules &old = BotRules::rules(BotVersion::Eggdrop18);
+        const BotRules::Rules &now = BotRules::rules(BotVersion::Eggdrop110);
+        QCOMPARE(versionOfForms(testkit::golden("default.conf")), BotVersion::Eggdrop18);
+        int onlyNew = 0;
+        for (const BotRules::Setting &s : now.settings) {
+            const QString line = QStringLiteral("set %1 {%2}\n").arg(QString::fromStdString(s.name),
+                                                                    QString::fromStdString(s.initial));
+            const bool newer = !old.findSetting(s.name);
+            onlyNew += newer;
+            QVERIFY2(versionOfText(Working + line) == (newer ? BotVersion::Eggdrop110 : BotVersion::Eggdrop18)
+                         || (!newer && !BotRules::mayTake(*old.findSetting(s.name), s.initial)),
+                     qPrintable(line));
+        }
+        QVERIFY(onlyNew > 0);
+        for (const BotRules::Module &m : now.modules)
+            QCOMPARE(versionOfText(Working + QStringLiteral("loadmodule %1\n").arg(QString::fromStdString(m.name))),
+                     old.findModule(m.name) ? BotVersion::Eggdrop18 : BotVersion::Eggdrop110);
+        for (const BotRules::Command &c : old.commands)
+            QCOMPARE(versionOfText(Working + QString::fromStdString(c.name) + QLatin1Char('\n')),
+                     BotVersion::Eggdrop18);
+        // Inside a body, or worked out when the file runs: not told.
+        QCOMPARE(versionOfText(Working + "proc p {} {\n  server add x\n}\n"), BotVersion::Eggdrop18);
+        QCOMPARE(versionOfText(Working + "set net-type $x\n"), BotVersion::Eggdrop18);
+        QCOMPARE(versionOfText(Working + "set net-type \"IRCnet\"\n"), BotVersion::Eggdrop110);
+        QCOMPARE(versionOfText(Working + "# server add x\n"), BotVersion::Eggdrop18);
+    }
+
     void theBotsReasonsAloneAreErrors_data()
     {
         QTest::addColumn<QString>("text");
@@ -137,8 +205,9 @@ private slots:
             << "set nick x\nset owner y\nloadmodule server\nset servers {a}" << "3 error";
         QTest::newRow("encryption and a server module without servers")
             << "set nick x\nset owner y\nloadmodule blowfish\nloadmodule server" << "4 error";
-        QTest::newRow("no module at all: it starts but never reaches IRC")
-            << "set nick x\nset owner y" << "1 warning";
+        // The bot wants an encryption module even when it loads no module.
+        QTest::newRow("no module at all: no encryption, and never on IRC")
+            << "set nick x\nset owner y" << "1 error, 1 warning";
         QTest::newRow("irc brings the server module, and so needs a server")
             << "set nick x\nset owner y\nloadmodule blowfish\nloadmodule irc" << "4 error";
     }

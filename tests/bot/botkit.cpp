@@ -1,12 +1,21 @@
 #include "botkit.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "Unit1.h"
 #include "startup.h"
@@ -106,6 +115,196 @@ TclResult readWithTcl(const QString &path, bool anyCommand)
             qWarning("unexpected record from the Tcl driver: %s", qPrintable(line));
     }
     return result;
+}
+
+namespace {
+
+// How a bot is run on this machine; filled by sandbox().
+struct Sandbox
+{
+    QString unshare, setpriv, ip;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// The command that runs `program` as the unprivileged user in a network
+// namespace with only loopback, brought up when `ip` is there (without it
+// loopback stays down and a connection fails at once, which is as good).
+QStringList command(const Sandbox &box, const QStringList &program)
+{
+    QStringList args = {QStringLiteral("-n"), QStringLiteral("--")};
+    if (!box.ip.isEmpty())
+        args << QStringLiteral("/bin/sh") << QStringLiteral("-c")
+             << QStringLiteral("\"$0\" link set dev lo up && exec \"$@\"") << box.ip;
+    if (!box.setpriv.isEmpty())
+        args << box.setpriv << QStringLiteral("--reuid=%1").arg(box.uid)
+             << QStringLiteral("--regid=%1").arg(box.gid) << QStringLiteral("--clear-groups")
+             << QStringLiteral("--");
+    return args + program;
+}
+
+// Starts the command in a session of its own, so that its whole process
+// group can be ended.
+void start(const Sandbox &box, QProcess &process, const QStringList &program, const QString &folder)
+{
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier([] { ::setsid(); });
+    process.start(box.unshare, command(box, program));
+}
+
+bool groupGone(qint64 group)
+{
+    // Wait a little for the members of the group to be reaped.
+    for (QDeadlineTimer deadline(5000); !deadline.hasExpired(); QThread::msleep(20))
+        if (::kill(pid_t(-group), 0) == -1 && errno == ESRCH)
+            return true;
+    return false;
+}
+
+// The sandbox, made and tried once: why it cannot be had, or empty.
+const Sandbox &sandbox(QString *why)
+{
+    static Sandbox box;
+    static QString problem = [] {
+        box.unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (box.unshare.isEmpty())
+            return QStringLiteral("no unshare program (util-linux)");
+        box.ip = QStandardPaths::findExecutable(QStringLiteral("ip"),
+                                                {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+        if (::geteuid() == 0) {
+            // The bot refuses to run as root.
+            const passwd *nobody = ::getpwnam("nobody");
+            if (!nobody)
+                return QStringLiteral("no user \"nobody\" to run the bot as");
+            box.uid = nobody->pw_uid;
+            box.gid = nobody->pw_gid;
+            box.setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            if (box.setpriv.isEmpty())
+                return QStringLiteral("no setpriv program (util-linux)");
+        }
+        // Everything at once: a namespace, loopback, the user, and a folder
+        // that the user can write to.
+        QTemporaryDir dir;
+        if (!dir.isValid()
+            || (::geteuid() == 0
+                && ::chown(QFile::encodeName(dir.path()).constData(), box.uid, box.gid) != 0))
+            return QStringLiteral("cannot make a bot folder in %1").arg(QDir::tempPath());
+        QProcess probe;
+        start(box, probe, {QStandardPaths::findExecutable(QStringLiteral("test")), "-w", dir.path()},
+              dir.path());
+        if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit
+            || probe.exitCode() != 0)
+            return QStringLiteral("cannot run a program as an unprivileged user in a private "
+                                  "network namespace: %1")
+                .arg(QString::fromLocal8Bit(probe.readAll()).trimmed());
+        return QString();
+    }();
+    *why = problem;
+    return box;
+}
+
+} // namespace
+
+QString eggdrop110Dir()
+{
+    const QString dir = QStringLiteral(QUILLMARSH_EGGDROP110);
+    return QFileInfo(QDir(dir).filePath(QStringLiteral("eggdrop"))).isExecutable() ? dir : QString();
+}
+
+bool giveToBot(const QString &path)
+{
+    QString why;
+    const Sandbox &box = sandbox(&why);
+    return ::geteuid() != 0 || ::chown(QFile::encodeName(path).constData(), box.uid, box.gid) == 0;
+}
+
+bool findBot(BotVersion version, Bot *bot, QString *why)
+{
+    sandbox(why);
+    if (!why->isEmpty())
+        return false;
+    Bot found;
+    found.version = version;
+    const QList<std::pair<QString, QString>> marks = {{"modules", "/modules/server.so"},
+                                                      {"help", "/help/core.help"},
+                                                      {"text", "/text/motd"},
+                                                      {"scripts", "/scripts/alltools.tcl"}};
+    if (version == BotVersion::Eggdrop110) {
+        const QString dir = eggdrop110Dir();
+        if (dir.isEmpty()) {
+            *why = QStringLiteral("Eggdrop 1.10.0 was not built (the setup test eggdrop110 builds it "
+                                  "from ../shared/eggdrop-1.10.0.tar.xz)");
+            return false;
+        }
+        found.program = QDir(dir).filePath(QStringLiteral("eggdrop"));
+        for (const char *folder : {"modules", "help", "text", "scripts", "language"})
+            found.folders[QLatin1String(folder)] = QDir(dir).filePath(QLatin1String(folder));
+    } else {
+        found.program = QStandardPaths::findExecutable(QStringLiteral("eggdrop"));
+        if (found.program.isEmpty()) {
+            *why = QStringLiteral("no eggdrop program (Debian package eggdrop)");
+            return false;
+        }
+        QProcess dpkg;
+        dpkg.start(QStringLiteral("dpkg-query"), {"-L", "eggdrop", "eggdrop-data"});
+        dpkg.waitForFinished(30000);
+        for (const QByteArray &line : dpkg.readAllStandardOutput().split('\n'))
+            for (const auto &[folder, mark] : marks)
+                if (line.endsWith(mark.toLatin1()))
+                    found.folders[folder] = QFileInfo(QString::fromLocal8Bit(line)).path();
+        if (found.folders.size() != marks.size()) {
+            *why = QStringLiteral("the modules, help, text and scripts of Debian's eggdrop package "
+                                  "were not found (dpkg-query -L eggdrop eggdrop-data)");
+            return false;
+        }
+    }
+    *bot = found;
+    return true;
+}
+
+bool makeBotFolder(const Bot &bot, const QString &path, bool withProgram)
+{
+    for (auto it = bot.folders.cbegin(); it != bot.folders.cend(); ++it)
+        if (!QFile::link(it.value(), QDir(path).filePath(it.key())))
+            return false;
+    if (withProgram && !QFile::link(bot.program, QDir(path).filePath(QStringLiteral("eggdrop"))))
+        return false;
+    return giveToBot(path);
+}
+
+BotRun runBot(const Bot &bot, const QString &folder, const QString &file, const QByteArray &enough)
+{
+    BotRun run;
+    const Sandbox &box = sandbox(&run.problem);
+    if (!run.problem.isEmpty())
+        return run;
+    QProcess process;
+    start(box, process, {bot.program, "-n", "-m", file}, folder);
+    if (!process.waitForStarted(10000)) {
+        run.problem = process.errorString();
+        return run;
+    }
+    run.group = process.processId();
+    // A guard against a bot that hangs, not a measure: it takes well under
+    // a second either way.
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
+        process.waitForReadyRead(100);
+        run.output += process.readAll();
+        if (process.state() == QProcess::NotRunning
+            || (run.output.contains(MainLoop) && (enough.isEmpty() || run.output.contains(enough))))
+            break;
+    }
+    run.stopped = process.state() == QProcess::NotRunning;
+    if (!run.stopped) {
+        ::kill(pid_t(-run.group), SIGKILL);
+        process.waitForFinished(10000);
+    }
+    run.output += process.readAll();
+    run.reachedLoop = run.output.contains(MainLoop);
+    if (!groupGone(run.group))
+        run.problem = QStringLiteral("a process of the bot is left behind");
+    return run;
 }
 
 } // namespace botkit

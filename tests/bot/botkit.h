@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
+#include "botversion.h"
+
 namespace botkit {
 
 // The controls these checks drive; the pages that hold them must exist.
@@ -39,5 +43,53 @@ struct TclResult
 // With `anyCommand`, the commands that are neither Tcl's nor stubbed are
 // recorded as calls too, and do not stop the file.
 TclResult readWithTcl(const QString &path, bool anyCommand = false);
+
+// --- The bots themselves: Debian's Eggdrop 1.8.4 and the 1.10.0 the build
+// makes (the setup test eggdrop110), each run as the tests run a bot: from
+// a scratch bot folder, as an unprivileged user (nobody, when the tests run
+// as root), in a network namespace of its own where only loopback exists.
+
+// The 1.10 bot's install folder (its program, modules, help, text,
+// scripts, language), or empty when it was not built.
+QString eggdrop110Dir();
+
+struct Bot
+{
+    BotVersion version = BotVersion::Eggdrop18;
+    QString program;
+    // What a bot folder links to: "modules", "help", "text", "scripts",
+    // and "language" for a bot that does not find its own.
+    QMap<QString, QString> folders;
+};
+
+// The bot of `version`, or why it cannot be run here (then `why` is set).
+// Checks once that a program can run in the sandbox at all.
+bool findBot(BotVersion version, Bot *bot, QString *why);
+
+// Makes `path` a bot folder for the bot: its folders linked, and with
+// `withProgram` its program linked as `eggdrop` too, as in a folder the bot
+// was installed to; owned by the bot's user.
+bool makeBotFolder(const Bot &bot, const QString &path, bool withProgram = false);
+
+// Gives a file in a bot folder to the bot's user.
+bool giveToBot(const QString &path);
+
+struct BotRun
+{
+    QByteArray output;       // what it printed
+    bool stopped = false;    // by itself, before it was ended
+    bool reachedLoop = false; // "main: entering loop"
+    qint64 group = 0;        // its process group, ended when it did not stop
+    QString problem;         // why it could not be run, or left a process
+};
+
+// Runs the bot on `file` (a name in `folder`) until it stops, or until it
+// has reached its main loop and printed `enough` (when not empty); then
+// ends its whole process group.
+BotRun runBot(const Bot &bot, const QString &folder, const QString &file,
+              const QByteArray &enough = {});
+
+// What the bot reaches once the file is loaded and it runs.
+inline constexpr char MainLoop[] = "main: entering loop";
 
 } // namespace botkit

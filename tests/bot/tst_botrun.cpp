@@ -1,8 +1,11 @@
-// The saved file loaded by the bot itself (Debian's eggdrop), run as an
-// unprivileged user from a scratch bot folder, inside a network namespace of
-// its own where only loopback exists: nothing it does can leave the machine.
-// With a server and the encryption module it reaches its main loop; with the
-// defaults it stops, but only for the two reasons the bot is known to give.
+// The saved file loaded by the bots themselves (Debian's Eggdrop 1.8.4, and
+// the 1.10.0 the build makes), each run as an unprivileged user from a
+// scratch bot folder, inside a network namespace of its own where only
+// loopback exists: nothing it does can leave the machine. With a server and
+// the encryption module Debian's reaches its main loop; with the defaults it
+// stops, but only for the two reasons the bot is known to give. The
+// program's check agrees with each bot, and the rules it holds of each are
+// the bot's.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -23,127 +26,40 @@
 
 #include "botkit.h"
 #include "botrules.h"
+#include "botversion.h"
 #include "testkit.h"
 
 using namespace testkit;
 using namespace botkit;
 using Action = std::function<void()>;
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(BotVersion)
 
 namespace {
 
-// What the bot reaches once the file is loaded and it runs, and the first
-// thing it does there with the server list.
-const QByteArray MainLoop = "main: entering loop";
+// What the bot prints as it tries the server, once in its main loop.
 const QByteArray TryingServer = "Trying server [127.0.0.1]:6667";
 // What the bot prints when it cannot use the file.
 const QList<QByteArray> BadLines = {"Tcl error", "CONFIG FILE NOT LOADED", "Can't load modules"};
 
-// How the bot is run on this machine; filled by findBot().
-struct Machine
-{
-    QString eggdrop, unshare, setpriv, ip;
-    uid_t uid = 0;
-    gid_t gid = 0;
-    // The folders of the Debian package that a bot folder links to.
-    QMap<QString, QString> folders; // "modules", "help", "text", "scripts"
-} machine;
+// The two bots, and why one cannot be run here.
+Bot bots[2];
+QString whyNot[2];
 
-// The command that runs `program` as the unprivileged user in a network
-// namespace with only loopback, brought up when `ip` is there (without it
-// loopback stays down and a connection fails at once, which is as good).
-QStringList command(const QStringList &program)
+int index(BotVersion version)
 {
-    QStringList args = {QStringLiteral("-n"), QStringLiteral("--")};
-    if (!machine.ip.isEmpty())
-        args << QStringLiteral("/bin/sh") << QStringLiteral("-c")
-             << QStringLiteral("\"$0\" link set dev lo up && exec \"$@\"") << machine.ip;
-    if (!machine.setpriv.isEmpty())
-        args << machine.setpriv << QStringLiteral("--reuid=%1").arg(machine.uid)
-             << QStringLiteral("--regid=%1").arg(machine.gid) << QStringLiteral("--clear-groups")
-             << QStringLiteral("--");
-    return args + program;
+    return version == BotVersion::Eggdrop110 ? 1 : 0;
 }
 
-// Starts the command in a session of its own, so that its whole process
-// group can be ended.
-void start(QProcess &process, const QStringList &program, const QString &folder)
+// What the bot printed, on one line a paragraph as the rules hold its
+// warnings: timestamps off, lines joined, blanks squeezed.
+QString flattened(const QByteArray &output)
 {
-    process.setWorkingDirectory(folder);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setChildProcessModifier([] { ::setsid(); });
-    process.start(machine.unshare, command(program));
-}
-
-bool groupGone(qint64 group)
-{
-    // Wait a little for the members of the group to be reaped.
-    for (QDeadlineTimer deadline(5000); !deadline.hasExpired(); QThread::msleep(20))
-        if (::kill(pid_t(-group), 0) == -1 && errno == ESRCH)
-            return true;
-    return false;
-}
-
-// The bot folder: owned by the bot's user, its modules, help, text and
-// scripts linked to the package's.
-bool makeBotFolder(const QString &path)
-{
-    for (auto it = machine.folders.cbegin(); it != machine.folders.cend(); ++it)
-        if (!QFile::link(it.value(), QDir(path).filePath(it.key())))
-            return false;
-    return ::geteuid() != 0 || ::chown(QFile::encodeName(path).constData(), machine.uid, machine.gid) == 0;
-}
-
-// Why the bot cannot be run here, or empty when it can.
-QString findBot()
-{
-    machine.eggdrop = QStandardPaths::findExecutable(QStringLiteral("eggdrop"));
-    if (machine.eggdrop.isEmpty())
-        return QStringLiteral("no eggdrop program (Debian package eggdrop)");
-    machine.unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    if (machine.unshare.isEmpty())
-        return QStringLiteral("no unshare program (util-linux)");
-    machine.ip = QStandardPaths::findExecutable(QStringLiteral("ip"), {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
-    if (::geteuid() == 0) {
-        // The bot refuses to run as root.
-        const passwd *nobody = ::getpwnam("nobody");
-        if (!nobody)
-            return QStringLiteral("no user \"nobody\" to run the bot as");
-        machine.uid = nobody->pw_uid;
-        machine.gid = nobody->pw_gid;
-        machine.setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (machine.setpriv.isEmpty())
-            return QStringLiteral("no setpriv program (util-linux)");
-    }
-
-    QProcess dpkg;
-    dpkg.start(QStringLiteral("dpkg-query"), {"-L", "eggdrop", "eggdrop-data"});
-    dpkg.waitForFinished(30000);
-    const QList<std::pair<QString, QString>> marks = {{"modules", "/modules/server.so"},
-                                                      {"help", "/help/core.help"},
-                                                      {"text", "/text/motd"},
-                                                      {"scripts", "/scripts/alltools.tcl"}};
-    for (const QByteArray &line : dpkg.readAllStandardOutput().split('\n'))
-        for (const auto &[folder, mark] : marks)
-            if (line.endsWith(mark.toLatin1()))
-                machine.folders[folder] = QFileInfo(QString::fromLocal8Bit(line)).path();
-    if (machine.folders.size() != marks.size())
-        return QStringLiteral("the modules, help, text and scripts of Debian's eggdrop package "
-                              "were not found (dpkg-query -L eggdrop eggdrop-data)");
-
-    // Everything at once: a namespace, loopback, the user, and a bot folder
-    // that the user can write to.
-    QTemporaryDir dir;
-    if (!dir.isValid() || !makeBotFolder(dir.path()))
-        return QStringLiteral("cannot make a bot folder in %1").arg(QDir::tempPath());
-    QProcess probe;
-    start(probe, {QStandardPaths::findExecutable(QStringLiteral("test")), "-w", dir.path()}, dir.path());
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit
-        || probe.exitCode() != 0)
-        return QStringLiteral("cannot run a program as an unprivileged user in a private network "
-                              "namespace: %1")
-            .arg(QString::fromLocal8Bit(probe.readAll()).trimmed());
-    return {};
+    static const QRegularExpression stamp(QStringLiteral("^\\[[0-9:]+\\] "),
+                                          QRegularExpression::MultilineOption);
+    QString text = QString::fromLocal8Bit(output);
+    text.remove(stamp);
+    return text.simplified();
 }
 
 } // namespace
@@ -154,6 +70,29 @@ class BotRunTest : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_file;
+    Bot m_bot;
+
+    // Makes the scratch bot folder for the bot of `version`, its program in
+    // it as `eggdrop`, as where the bot was installed: the check asks it
+    // its version. Skips when that bot cannot be run here.
+    bool useBot(BotVersion version)
+    {
+        const int i = index(version);
+        if (!whyNot[i].isEmpty()) {
+            QTest::qSkip(qPrintable(QStringLiteral("Eggdrop %1 cannot be run here: %2")
+                                        .arg(versionNumber(version), whyNot[i])),
+                         __FILE__, __LINE__);
+            return false;
+        }
+        m_bot = bots[i];
+        m_dir = std::make_unique<QTemporaryDir>();
+        if (!m_dir->isValid() || !makeBotFolder(m_bot, m_dir->path(), true)) {
+            QTest::qFail("cannot make the bot folder", __FILE__, __LINE__);
+            return false;
+        }
+        m_file = QDir(m_dir->path()).filePath(QStringLiteral("LamestBot.conf"));
+        return true;
+    }
 
     // Saves the file into the bot folder as the user would, and checks that
     // every path the bot reads from it is there, relative to that folder.
@@ -162,8 +101,7 @@ class BotRunTest : public QObject
         saveWithMainWindow(m_file);
         if (QTest::currentTestFailed())
             return;
-        if (::geteuid() == 0)
-            QVERIFY(::chown(QFile::encodeName(m_file).constData(), machine.uid, machine.gid) == 0);
+        QVERIFY(giveToBot(m_file));
         const QDir folder(m_dir->path());
         for (const QByteArray &raw : readFile(m_file).split('\n')) {
             const QByteArray line = raw.trimmed();
@@ -183,53 +121,28 @@ class BotRunTest : public QObject
     }
 
     // Runs the bot on the file until it stops, or until it has reached its
-    // main loop and tried the server; then ends its whole process group.
-    // `output` receives what it printed.
-    // When `ownPidFile` the file is the program's, which has the bot write
-    // its pid file into the bot folder.
-    void runBot(QByteArray &output, bool *stoppedByItself, bool ownPidFile = true)
+    // main loop (and tried the server, with `tryServer`); then ends its
+    // whole process group. When `ownPidFile` the file is the program's,
+    // which has the bot write its pid file into the bot folder.
+    BotRun run(bool ownPidFile, bool tryServer = false)
     {
-        QProcess bot;
-        start(bot, {machine.eggdrop, "-n", "-m", QFileInfo(m_file).fileName()}, m_dir->path());
-        QVERIFY2(bot.waitForStarted(10000), qPrintable(bot.errorString()));
-        const qint64 group = bot.processId();
-        // A guard against a bot that hangs, not a measure: it takes well
-        // under a second either way.
-        for (QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
-            bot.waitForReadyRead(100);
-            output += bot.readAll();
-            if (bot.state() == QProcess::NotRunning
-                || (output.contains(MainLoop) && output.contains(TryingServer)))
-                break;
-        }
-        *stoppedByItself = bot.state() == QProcess::NotRunning;
-        // The pid file, written where the file says: in the bot folder.
+        const BotRun run = runBot(m_bot, m_dir->path(), QFileInfo(m_file).fileName(),
+                                  tryServer ? TryingServer : QByteArray());
+        [&] { QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem)); }();
         const QByteArray pid = readFile(QDir(m_dir->path()).filePath(QStringLiteral("pid.LamestBot")));
-        if (!*stoppedByItself) {
-            ::kill(pid_t(-group), SIGKILL);
-            bot.waitForFinished(10000);
-        }
-        output += bot.readAll();
-        QVERIFY2(groupGone(group), "a process of the bot is left behind");
-        if (!*stoppedByItself && ownPidFile)
-            QCOMPARE(pid.trimmed(), QByteArray::number(group));
+        if (!run.stopped && ownPidFile)
+            [&] { QCOMPARE(pid.trimmed(), QByteArray::number(run.group)); }();
+        return run;
     }
-
-    struct Run
-    {
-        QByteArray output;
-        bool stopped = false; // by itself, before it was ended
-    };
 
     // Saves the file into the bot folder and runs the bot on it. Check
     // QTest::currentTestFailed() before looking at the run.
-    Run saveAndRunBot()
+    BotRun saveAndRunBot()
     {
-        Run run;
         saveIntoBotFolder();
-        if (!QTest::currentTestFailed())
-            runBot(run.output, &run.stopped);
-        return run;
+        if (QTest::currentTestFailed())
+            return {};
+        return run(true, true);
     }
 
     // Puts `bytes` into the bot folder as its file, owned by the bot's user.
@@ -238,8 +151,7 @@ class BotRunTest : public QObject
         QFile out(m_file);
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
         out.close();
-        if (::geteuid() == 0)
-            QVERIFY(::chown(QFile::encodeName(m_file).constData(), machine.uid, machine.gid) == 0);
+        QVERIFY(giveToBot(m_file));
     }
 
     // What the program's --check says of the file in the bot folder.
@@ -247,40 +159,59 @@ class BotRunTest : public QObject
     {
         bool starts = false;
         int firstErrorLine = 0; // 0: none
+        QStringList warned;     // what the bot warns of, as the check says
         QString output;
     };
-    Verdict checkWithProgram()
+    Verdict checkWithProgram(const QStringList &options = {})
     {
         QProcess check;
-        check.start(QStringLiteral(QUILLMARSH_PROGRAM), {"--check", m_file});
+        check.start(QStringLiteral(QUILLMARSH_PROGRAM), QStringList{"--check"} + options + QStringList{m_file});
         check.waitForFinished(60000);
         Verdict v;
         v.output = QString::fromUtf8(check.readAllStandardOutput());
         v.starts = check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
         const QString errorMark = m_file + ':';
-        for (const QString &line : v.output.split('\n'))
+        const QString warnMark = QStringLiteral(": warning: the bot warns: ");
+        for (const QString &line : v.output.split('\n')) {
             if (line.startsWith(errorMark) && line.contains(": error: ") && !v.firstErrorLine)
                 v.firstErrorLine = line.mid(errorMark.size()).section(':', 0, 0).toInt();
+            if (line.startsWith(errorMark) && line.contains(warnMark))
+                v.warned << line.mid(line.indexOf(warnMark) + warnMark.size());
+        }
         return v;
     }
 
     // Runs the file in the bot folder through the check and the bot: both
-    // must say whether the bot starts, and name the same line for a Tcl
-    // error the bot reports.
+    // must say whether the bot starts, name the same line for a Tcl error
+    // the bot reports, and tell the same warnings the bot prints of those
+    // its rules know.
     void compareCheckWithBot()
     {
         const Verdict verdict = checkWithProgram();
-        Run run;
-        runBot(run.output, &run.stopped, false);
+        const BotRun bot = run(false);
         if (QTest::currentTestFailed())
             return;
-        const bool botStarted = run.output.contains(MainLoop);
-        const QString both = verdict.output + "\n--- the bot:\n" + QString::fromLocal8Bit(run.output);
-        QVERIFY2(verdict.starts == botStarted, qPrintable(both));
+        const QString both = verdict.output + "\n--- the bot:\n" + QString::fromLocal8Bit(bot.output);
+        QVERIFY2(verdict.output.contains(QStringLiteral("Eggdrop %1").arg(versionNumber(m_bot.version))),
+                 qPrintable(both));
+        QVERIFY2(verdict.starts == bot.reachedLoop, qPrintable(both));
         static const QRegularExpression named(QStringLiteral("\\(file \"[^\"]*\" line (\\d+)\\)"));
-        const QRegularExpressionMatch m = named.match(QString::fromLocal8Bit(run.output));
+        const QRegularExpressionMatch m = named.match(QString::fromLocal8Bit(bot.output));
         if (m.hasMatch())
             QVERIFY2(verdict.firstErrorLine == m.captured(1).toInt(), qPrintable(both));
+        const QString printed = flattened(bot.output);
+        for (const BotRules::Warning &w : BotRules::rules(m_bot.version).warnings) {
+            const QString message = QString::fromStdString(w.message);
+            QVERIFY2(printed.contains(message) == verdict.warned.contains(message), qPrintable(both));
+        }
+    }
+
+    void addBothBots(const char *name, const auto &value)
+    {
+        QTest::newRow(qPrintable(QStringLiteral("1.8: %1").arg(QLatin1String(name))))
+            << BotVersion::Eggdrop18 << value;
+        QTest::newRow(qPrintable(QStringLiteral("1.10: %1").arg(QLatin1String(name))))
+            << BotVersion::Eggdrop110 << value;
     }
 
 private slots:
@@ -291,9 +222,6 @@ private slots:
             {"CheckBox182", "Edit79", "Edit78", "Edit77", "Button8"});
         QVERIFY2(missing.isEmpty(),
                  qPrintable("the pages holding these controls are missing: " + missing.join(' ')));
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid() && makeBotFolder(m_dir->path()));
-        m_file = QDir(m_dir->path()).filePath(QStringLiteral("LamestBot.conf"));
     }
     void cleanup()
     {
@@ -303,8 +231,10 @@ private slots:
 
     void runsWithTheTypicalSetup()
     {
+        if (!useBot(BotVersion::Eggdrop18))
+            return;
         typicalSetup();
-        const Run run = saveAndRunBot();
+        const BotRun run = saveAndRunBot();
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(!run.stopped, run.output.constData());
@@ -329,8 +259,10 @@ private slots:
     {
         QFETCH(Action, action);
         QFETCH(QByteArray, reason);
+        if (!useBot(BotVersion::Eggdrop18))
+            return;
         action();
-        const Run run = saveAndRunBot();
+        const BotRun run = saveAndRunBot();
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(run.stopped, run.output.constData());
@@ -341,9 +273,10 @@ private slots:
     }
 
     // Files made with the controls and the preview, working and broken in
-    // each way the check knows: the check and the bot agree on each.
+    // each way the check knows: the check and each bot agree on each.
     void checkAgreesWithTheBot_data()
     {
+        QTest::addColumn<BotVersion>("version");
         QTest::addColumn<Action>("action");
         const auto typical = [](Action more) {
             return Action([more] {
@@ -351,140 +284,245 @@ private slots:
                 more();
             });
         };
-        QTest::newRow("the working setup") << typical([] {});
-        QTest::newRow("the defaults") << Action([] {});
-        QTest::newRow("a server, no encryption") << Action([] { addServer("127.0.0.1", "6667"); });
-        QTest::newRow("a double quote in the nick") << typical([] { type("Edit63", "Lam\"estBot"); });
-        QTest::newRow("an empty nick") << typical([] { type("Edit63", ""); });
-        QTest::newRow("a word for a number") << typical([] { type("Edit10", "five"); });
-        QTest::newRow("max-logs below 5") << typical([] { type("Edit10", "3"); });
-        QTest::newRow("not octal permissions") << typical([] { type("Edit24", "0999"); });
-        QTest::newRow("a variable not set") << typical([] { type("Edit2", "$nosuch"); });
-        QTest::newRow("a command the bot lacks") << typical([] { type("Edit2", "[nosuch]"); });
-        QTest::newRow("an unbalanced bracket") << typical([] { type("Edit2", "[string toupper x"); });
-        QTest::newRow("a trailing backslash") << typical([] { type("Edit2", "C:\\bot\\"); });
-        QTest::newRow("a command that works in a value")
-            << typical([] { type("Edit2", "[string toupper lamest]"); });
-        QTest::newRow("braces and a bracket inside the quotes") << typical([] { type("Edit2", "{a} ]"); });
-        QTest::newRow("$owner in a value") << typical([] { type("Edit2", "$owner"); });
-        QTest::newRow("no owner") << typical([] { type("Edit36", ""); });
-        QTest::newRow("two listens on one port") << typical([] {
+        addBothBots("the working setup", typical([] {}));
+        addBothBots("the defaults", Action([] {}));
+        addBothBots("a server, no encryption", Action([] { addServer("127.0.0.1", "6667"); }));
+        addBothBots("a double quote in the nick", typical([] { type("Edit63", "Lam\"estBot"); }));
+        addBothBots("an empty nick", typical([] { type("Edit63", ""); }));
+        addBothBots("a word for a number", typical([] { type("Edit10", "five"); }));
+        addBothBots("max-logs below 5", typical([] { type("Edit10", "3"); }));
+        addBothBots("not octal permissions", typical([] { type("Edit24", "0999"); }));
+        addBothBots("a variable not set", typical([] { type("Edit2", "$nosuch"); }));
+        addBothBots("a command the bot lacks", typical([] { type("Edit2", "[nosuch]"); }));
+        addBothBots("an unbalanced bracket", typical([] { type("Edit2", "[string toupper x"); }));
+        addBothBots("a trailing backslash", typical([] { type("Edit2", "C:\\bot\\"); }));
+        addBothBots("a command that works in a value",
+                    typical([] { type("Edit2", "[string toupper lamest]"); }));
+        addBothBots("braces and a bracket inside the quotes", typical([] { type("Edit2", "{a} ]"); }));
+        addBothBots("$owner in a value", typical([] { type("Edit2", "$owner"); }));
+        addBothBots("no owner", typical([] { type("Edit36", ""); }));
+        addBothBots("two listens on one port", typical([] {
             press("RadioButton2");
             type("Edit29", "3333");
             type("Edit30", "3333");
-        });
-        QTest::newRow("a listen port that is no number") << typical([] { type("Edit28", "telnet"); });
+        }));
+        addBothBots("a listen port that is no number", typical([] { type("Edit28", "telnet"); }));
     }
 
     void checkAgreesWithTheBot()
     {
+        QFETCH(BotVersion, version);
         QFETCH(Action, action);
+        if (!useBot(version))
+            return;
         action();
         saveIntoBotFolder();
         if (!QTest::currentTestFailed())
             compareCheckWithBot();
     }
 
-    // Hand edits in the preview, saved from there.
+    // Hand edits in the preview, saved from there; among them the forms
+    // one bot takes and the other does not, and what the bots warn of.
     void checkAgreesWithTheBotOnHandEdits_data()
     {
-        QTest::addColumn<QByteArray>("from");
-        QTest::addColumn<QByteArray>("to");
-        QTest::newRow("die") << QByteArray("set username \"Lamest\"")
-                             << QByteArray("set username \"Lamest\"\r\ndie \"not yet\"");
-        QTest::newRow("an unknown command") << QByteArray("set ignore-time 15")
-                                            << QByteArray("set ignore-time 15\r\nsetignore 15");
-        QTest::newRow("an error inside a body")
-            << QByteArray("set ignore-time 15")
-            << QByteArray("set ignore-time 15\r\nif {1} {\r\n\r\n  set x $nosuch\r\n}");
-        QTest::newRow("a proc, a bind, a channel, file exists")
-            << QByteArray("### SCRIPTS ###")
-            << QByteArray("proc hi {n u h t} {\r\n  putserv \"PRIVMSG $n :hi\"\r\n}\r\n"
-                          "bind msg - hi hi\r\nchannel add #lamest {idle-kick 0}\r\n"
-                          "if {[file exists aclocal.m4]} {\r\n  die\r\n}\r\n### SCRIPTS ###");
-        QTest::newRow("a loop that never ends") << QByteArray("### SCRIPTS ###")
-                                                << QByteArray("while 1 {}\r\n### SCRIPTS ###");
+        QTest::addColumn<BotVersion>("version");
+        QTest::addColumn<QByteArrayList>("edit"); // from, to
+        const auto edit = [](const char *from, const char *to) { return QByteArrayList{from, to}; };
+        const char *scripts = "### SCRIPTS ###";
+        addBothBots("die", edit("set username \"Lamest\"", "set username \"Lamest\"\r\ndie \"not yet\""));
+        addBothBots("an unknown command", edit("set ignore-time 15", "set ignore-time 15\r\nsetignore 15"));
+        addBothBots("an error inside a body",
+                    edit("set ignore-time 15", "set ignore-time 15\r\nif {1} {\r\n\r\n  set x $nosuch\r\n}"));
+        addBothBots("a proc, a bind, a channel, file exists",
+                    edit(scripts, "proc hi {n u h t} {\r\n  putserv \"PRIVMSG $n :hi\"\r\n}\r\n"
+                                  "bind msg - hi hi\r\nchannel add #lamest {idle-kick 0}\r\n"
+                                  "if {[file exists aclocal.m4]} {\r\n  die\r\n}\r\n### SCRIPTS ###"));
+        addBothBots("a loop that never ends", edit(scripts, "while 1 {}\r\n### SCRIPTS ###"));
+        addBothBots("a network's name for net-type", edit("set net-type 0", "set net-type \"EFnet\""));
+        addBothBots("a net-type neither bot knows", edit("set net-type 0", "set net-type \"Nonsense\""));
+        addBothBots("server add", edit("set servers {", "server add 127.0.0.1 6667\r\nset servers {"));
+        addBothBots("the old my-ip", edit("set username \"Lamest\"", "set username \"Lamest\"\r\nset my-ip \"127.0.0.1\""));
+        addBothBots("the old my-hostname",
+                    edit("set username \"Lamest\"", "set username \"Lamest\"\r\nset my-hostname \"localhost\""));
+        addBothBots("a nat-ip that is no address", edit("set username \"Lamest\"", "set username \"Lamest\"\r\nset nat-ip \"home\""));
+        addBothBots("pbkdf2", edit(scripts, "loadmodule pbkdf2\r\n### SCRIPTS ###"));
+        addBothBots("twitch without its net-type", edit(scripts, "loadmodule twitch\r\n### SCRIPTS ###"));
+        addBothBots("a sasl setting", edit(scripts, "set sasl-username \"lamest\"\r\n### SCRIPTS ###"));
+        addBothBots("a module the folder lacks", edit(scripts, "loadmodule wire\r\n### SCRIPTS ###"));
+        addBothBots("a script the folder lacks", edit(scripts, "source scripts/nosuch.tcl\r\n### SCRIPTS ###"));
     }
 
     void checkAgreesWithTheBotOnHandEdits()
     {
-        QFETCH(QByteArray, from);
-        QFETCH(QByteArray, to);
+        QFETCH(BotVersion, version);
+        QFETCH(QByteArrayList, edit);
+        if (!useBot(version))
+            return;
         typicalSetup();
-        placeFile(withLine(generate(), from, to));
+        const QByteArray file = generate();
+        QVERIFY2(file.contains(edit[0]), edit[0].constData());
+        placeFile(withLine(file, edit[0], edit[1]));
         if (!QTest::currentTestFailed())
             compareCheckWithBot();
     }
 
-    // Debian's sample files: the check finds what the bot does with them.
+    // The bots' own sample files: the check finds what the bot does with
+    // them (Debian's for 1.8, those installed with 1.10).
     void checkAgreesWithTheBotOnTheSamples_data()
     {
+        QTest::addColumn<BotVersion>("version");
         QTest::addColumn<QString>("sample");
-        const QDir examples(QStringLiteral("/usr/share/doc/eggdrop-data/examples"));
-        for (const QString &name : examples.entryList({"*.conf"}, QDir::Files))
-            QTest::newRow(qPrintable(name)) << examples.filePath(name);
-        if (examples.entryList({"*.conf"}, QDir::Files).isEmpty())
-            QSKIP("no sample files in eggdrop-data");
+        const QDir debian(QStringLiteral("/usr/share/doc/eggdrop-data/examples"));
+        for (const QString &name : debian.entryList({"*.conf"}, QDir::Files))
+            QTest::newRow(qPrintable("1.8: " + name)) << BotVersion::Eggdrop18 << debian.filePath(name);
+        const QDir installed(eggdrop110Dir());
+        for (const QString &name : installed.entryList({"*.conf"}, QDir::Files))
+            QTest::newRow(qPrintable("1.10: " + name)) << BotVersion::Eggdrop110 << installed.filePath(name);
+        if (debian.entryList({"*.conf"}, QDir::Files).isEmpty() && eggdrop110Dir().isEmpty())
+            QSKIP("no sample files of either bot");
     }
 
     void checkAgreesWithTheBotOnTheSamples()
     {
+        QFETCH(BotVersion, version);
         QFETCH(QString, sample);
+        if (!useBot(version))
+            return;
         placeFile(readFile(sample));
         if (!QTest::currentTestFailed())
             compareCheckWithBot();
     }
 
-    // Every row of the check's table of the bot's rules, asked of the bot:
-    // each command's usage, each setting's value as the bot starts and
-    // whether it refuses a word.
+    void theRulesAreTheBots_data()
+    {
+        QTest::addColumn<BotVersion>("version");
+        QTest::newRow("1.8") << BotVersion::Eggdrop18;
+        QTest::newRow("1.10") << BotVersion::Eggdrop110;
+    }
+
+    // Every row of the check's rules of each bot, asked of that bot: each
+    // command's usage, each setting's value as the bot starts, whether it
+    // refuses a word, and (for a number from a least value on) the value
+    // below; each module's needs and bind tables.
     void theRulesAreTheBots()
     {
-        QByteArray probe;
-        const auto rows = [&probe](const char *module) {
-            for (const BotRules::Command &c : BotRules::commands()) {
-                if (qstrcmp(c.module, module) != 0 || !c.usage)
+        QFETCH(BotVersion, version);
+        if (!useBot(version))
+            return;
+        const BotRules::Rules &rules = BotRules::rules(version);
+        QByteArray probe = "proc ::types {} {catch {bind ~none~ - x y} m; return [lsort [split "
+                           "[string map {{, } { }} [lindex [split $m :] 1]]]]}\n"
+                           "set ::before [::types]\n";
+        const auto rows = [&probe, &rules](const std::string &module) {
+            for (const BotRules::Command &c : rules.commands) {
+                if (c.module != module || c.usage.empty())
                     continue;
-                probe += QByteArray("if {![catch {") + c.name + QByteArray(" a").repeated(40)
-                         + "} m] || $m ne {wrong # args: should be \"" + c.usage + "\"}} "
-                         "{puts \"RULE MISMATCH: command " + c.name + ": $m\"}\n";
+                probe += "if {![catch {" + QByteArray::fromStdString(c.name) + QByteArray(" a").repeated(40)
+                         + "} m] || $m ne {wrong # args: should be \"" + QByteArray::fromStdString(c.usage)
+                         + "\"}} {puts \"RULE MISMATCH: command " + QByteArray::fromStdString(c.name) + ": $m\"}\n";
             }
-            for (const BotRules::Setting &s : BotRules::settings()) {
-                if (qstrcmp(s.module, module) != 0)
+            for (const BotRules::Setting &s : rules.settings) {
+                if (s.module != module)
                     continue;
-                const QByteArray name = QByteArray("::") + s.name;
-                if (s.kind != BotRules::Kind::ReadOnly)
-                    probe += "if {[set {" + name + "}] ne {" + s.initial + "}} "
-                             "{puts \"RULE MISMATCH: value " + s.name + ": [set {" + name + "}]\"}\n";
+                const QByteArray name = QByteArray::fromStdString(s.name);
+                if (s.kind != BotRules::Kind::ReadOnly && s.kind != BotRules::Kind::OneOf
+                    && s.kind != BotRules::Kind::Address4)
+                    probe += "if {[set {" + name + "}] ne {" + QByteArray::fromStdString(s.initial)
+                             + "}} {puts \"RULE MISMATCH: value " + name + ": [set {" + name + "}]\"}\n";
+                if (s.kind == BotRules::Kind::OneOf || s.kind == BotRules::Kind::Address4)
+                    continue; // a value refused ends the bot: ask-bot-rules asks one a run
                 const bool refuses = s.kind != BotRules::Kind::Text;
                 // and the value is put back, for what comes after it
-                probe += QByteArray("set o [set {") + name + "}]; if {[catch {set {" + name + "} ${o}x} m] != "
-                         + (refuses ? "1" : "0") + "} {puts \"RULE MISMATCH: kind " + s.name
+                probe += "set o [set {" + name + "}]; if {[catch {set {" + name + "} ${o}x} m] != "
+                         + (refuses ? "1" : "0") + "} {puts \"RULE MISMATCH: kind " + name
                          + ": $m\"}; catch {set {" + name + "} $o}\n";
+                if (s.hasLeast)
+                    probe += "if {![catch {set {" + name + "} " + QByteArray::number(qlonglong(s.least) - 1)
+                             + "}] || [catch {set {" + name + "} " + QByteArray::number(qlonglong(s.least))
+                             + "}]} {puts \"RULE MISMATCH: least " + name + "\"}; catch {set {" + name + "} $o}\n";
             }
         };
         rows("core");
-        for (const BotRules::Module &m : BotRules::modules()) {
-            probe += QByteArray("loadmodule ") + m.name + "\n";
+        for (const BotRules::Module &m : rules.modules) {
+            const QByteArray name = QByteArray::fromStdString(m.name);
+            if (!m.requiredSetting.empty())
+                probe += "set {" + QByteArray::fromStdString(m.requiredSetting) + "} {"
+                         + QByteArray::fromStdString(m.requiredValue) + "}\n";
+            QByteArray types;
+            for (const std::string &t : m.bindTypes)
+                types += QByteArray::fromStdString(t) + ' ';
+            QByteArray needs;
+            for (const std::string &n : m.needs)
+                needs += QByteArray::fromStdString(n) + ' ';
+            probe += "puts \"NEEDS " + name + ": " + needs.trimmed() + "\"\nloadmodule " + name
+                     + "\nset now [::types]; set new {}; foreach t $now {if {$t ni $::before} {lappend new $t}}"
+                       "; set ::before $now\nif {[lsort $new] ne [lsort {" + types
+                     + "}]} {puts \"RULE MISMATCH: bind types " + name + ": $new\"}\n";
             rows(m.name);
         }
         probe += "puts \"RULES CHECKED\"\ndie\n";
         placeFile(probe);
-        Run run;
-        runBot(run.output, &run.stopped, false);
-        const qsizetype error = run.output.indexOf("Tcl error");
-        QVERIFY2(run.output.contains("RULES CHECKED"),
-                 run.output.mid(error < 0 ? run.output.size() - 3000 : error, 3000).constData());
-        QVERIFY2(!run.output.contains("RULE MISMATCH"), run.output.constData());
+        const BotRun bot = run(false);
+        const qsizetype error = bot.output.indexOf("Tcl error");
+        QVERIFY2(bot.output.contains("RULES CHECKED"),
+                 bot.output.mid(error < 0 ? bot.output.size() - 3000 : error, 3000).constData());
+        QByteArray mismatches;
+        for (const QByteArray &line : bot.output.split('\n'))
+            if (line.contains("RULE MISMATCH"))
+                mismatches += line + '\n';
+        QVERIFY2(mismatches.isEmpty(), mismatches.constData());
+        // What each loadmodule loaded, in the bot's own words, before the module.
+        const QString printed = QString::fromLocal8Bit(bot.output);
+        for (const BotRules::Module &m : rules.modules) {
+            const QString name = QString::fromStdString(m.name);
+            const qsizetype at = printed.indexOf("NEEDS " + name + ":");
+            const qsizetype loaded = printed.indexOf(QRegularExpression("Module loaded: " + name + "\\b"), at);
+            QVERIFY2(at >= 0 && loaded > at, qPrintable(name));
+            for (const std::string &need : m.needs)
+                QVERIFY2(printed.indexOf("Module loaded: " + QString::fromStdString(need), at) < loaded
+                             || printed.indexOf("Module loaded: " + QString::fromStdString(need)) < at,
+                         qPrintable(name + " needs " + QString::fromStdString(need)));
+        }
     }
+
+    // The rules file is what scripts/ask-bot-rules writes from the bot now:
+    // every row, the stops, the warnings and the values one run each.
+    void theRulesFileIsWhatTheBotSays()
+    {
+        QFETCH(BotVersion, version);
+        if (!useBot(version))
+            return;
+        QProcess script;
+        script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList arguments = {QStringLiteral(QUILLMARSH_SCRIPTS "/ask-bot-rules"), m_bot.program,
+                                 m_bot.folders.value("modules")};
+        if (m_bot.folders.contains("language"))
+            arguments << m_bot.folders.value("language");
+        script.start(QStringLiteral("bash"), arguments);
+        QVERIFY(script.waitForFinished(600000));
+        QCOMPARE(script.exitCode(), 0);
+        const QString name = QStringLiteral(QUILLMARSH_RULES "/eggdrop-%1.rules")
+                                 .arg(QString::fromStdString(BotRules::rules(version).version));
+        const QList<QByteArray> now = script.readAllStandardOutput().split('\n');
+        const QList<QByteArray> kept = readFile(name).split('\n');
+        for (qsizetype i = 0; i < std::max(now.size(), kept.size()); ++i)
+            QVERIFY2(now.value(i) == kept.value(i),
+                     qPrintable(QStringLiteral("%1:%2: the bot says now:\n%3\nthe file:\n%4")
+                                    .arg(name).arg(i + 1)
+                                    .arg(QString::fromLocal8Bit(now.value(i)),
+                                         QString::fromLocal8Bit(kept.value(i)))));
+    }
+    void theRulesFileIsWhatTheBotSays_data() { theRulesAreTheBots_data(); }
 };
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString why = findBot();
-    if (!why.isEmpty()) {
-        std::printf("SKIP: the bot cannot be run here: %s\n", qPrintable(why));
+    for (BotVersion version : {BotVersion::Eggdrop18, BotVersion::Eggdrop110})
+        findBot(version, &bots[index(version)], &whyNot[index(version)]);
+    if (!whyNot[0].isEmpty() && !whyNot[1].isEmpty()) {
+        std::printf("SKIP: no bot can be run here: %s; %s\n", qPrintable(whyNot[0]),
+                    qPrintable(whyNot[1]));
         return 77;
     }
     BotRunTest test;
