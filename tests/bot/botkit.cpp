@@ -129,13 +129,21 @@ struct Sandbox
 
 // The command that runs `program` as the unprivileged user in a network
 // namespace with only loopback, brought up when `ip` is there (without it
-// loopback stays down and a connection fails at once, which is as good).
+// loopback stays down and a connection fails at once, which is as good),
+// and a mount namespace whose /etc/resolv.conf is empty: the dns module's
+// name servers are then 127.0.0.1:53 on every machine, as the rules say
+// (scripts/ask-bot-rules asks the bot the same way).
 QStringList command(const Sandbox &box, const QStringList &program)
 {
-    QStringList args = {QStringLiteral("-n"), QStringLiteral("--")};
+    QStringList args = {QStringLiteral("-n"), QStringLiteral("-m"), QStringLiteral("--"),
+                        QStringLiteral("/bin/sh"), QStringLiteral("-c")};
     if (!box.ip.isEmpty())
-        args << QStringLiteral("/bin/sh") << QStringLiteral("-c")
-             << QStringLiteral("\"$0\" link set dev lo up && exec \"$@\"") << box.ip;
+        args << QStringLiteral("mount --bind /dev/null /etc/resolv.conf && \"$0\" link set dev lo up "
+                               "&& exec \"$@\"")
+             << box.ip;
+    else
+        args << QStringLiteral("mount --bind /dev/null /etc/resolv.conf && exec \"$@\"")
+             << QStringLiteral("sh");
     if (!box.setpriv.isEmpty())
         args << box.setpriv << QStringLiteral("--reuid=%1").arg(box.uid)
              << QStringLiteral("--regid=%1").arg(box.gid) << QStringLiteral("--clear-groups")
