@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "bottarget.h"
 #include "configcheck.h"
 #include "linewriter.h"
 #include "openedfile.h"
@@ -22,10 +23,10 @@ constexpr int CheckDelay = 300;
 
 } // namespace
 
-TForm2::TForm2(Generator generate, OpenedFile *opened, QWidget *parent)
+TForm2::TForm2(Generator generate, OpenedFile *opened, const BotTarget *target, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::WindowStaysOnTopHint),
-      m_generate(std::move(generate)), m_opened(opened)
+      m_generate(std::move(generate)), m_opened(opened), m_target(target)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Preview Eggdrop Config File ! ! !"));
@@ -82,6 +83,8 @@ void TForm2::addCheckList(QVBoxLayout *layout)
     m_checkTimer->setInterval(CheckDelay);
     connect(m_checkTimer, &QTimer::timeout, this, &TForm2::CheckMemo);
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm2::Memo1Change);
+    // Another bot reads the same text differently.
+    connect(m_target, &BotTarget::changed, this, &TForm2::Memo1Change);
 }
 
 void TForm2::Memo1Change()
@@ -92,7 +95,7 @@ void TForm2::Memo1Change()
 void TForm2::CheckMemo()
 {
     const QList<ConfigCheck::Finding> findings =
-        ConfigCheck::check(typedText(Memo1->document()));
+        ConfigCheck::check(typedText(Memo1->document()), m_target->value());
     const QSignalBlocker quiet(ListBox1); // refilling is not choosing
     ListBox1->clear();
     for (const ConfigCheck::Finding &f : findings) {

@@ -6,6 +6,7 @@
 
 #include "preview.h"
 
+class BotTarget;
 class LineWriter;
 class OpenedFile;
 class QFileDialog;
@@ -27,7 +28,9 @@ public:
 
     // `opened` is the file opened last, which the main window shares: the
     // save dialog offers it, and the preview follows each open while shown.
-    TForm2(Generator generate, OpenedFile *opened, QWidget *parent = nullptr);
+    // The text is checked against the bot `target` names.
+    TForm2(Generator generate, OpenedFile *opened, const BotTarget *target,
+           QWidget *parent = nullptr);
 
     // Regenerates the whole file from the pages into Memo1.
     void CreateMemo();
@@ -59,5 +62,6 @@ private:
 
     Generator m_generate;
     OpenedFile *m_opened;
+    const BotTarget *m_target;
     QTimer *m_checkTimer = nullptr;
 };

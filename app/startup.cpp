@@ -78,7 +78,7 @@ void createWindows(const QString &helpFile)
     // file, the main window gets the preview.
     Form1 = new TForm1(applicationTitle());
     Form2 = new TForm2([pages = Form1->settingsPages()](LineWriter &w) { writeFile(pages, w); },
-                       Form1->opened(), Form1);
+                       Form1->opened(), Form1->botTarget(), Form1);
     Form1->setPreview(Form2);
 }
 

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTimer>
 
 #include "Unit1.h"
 #include "Unit2.h"
@@ -150,6 +151,37 @@ private slots:
         QCOMPARE(Form2->Memo1->toPlainText(), original);
         waitForCheck();
         QCOMPARE(entries(), QStringList{ConfigCheck::allClear()});
+    }
+
+    // The text is checked against the bot chosen on Basic Settings, and
+    // again when another is chosen while the preview is open.
+    void theListFollowsTheBotVersion()
+    {
+        botkit::typicalSetup();
+        openPreview();
+        waitForCheck();
+        const int last = Form2->Memo1->blockCount();
+        const QString onLast = QStringLiteral("Line %1: ").arg(last);
+        typeIntoMemoAtLine(last, QStringLiteral("set net-type \"Libera\"\n"));
+        waitForCheck();
+        QVERIFY2(entries().first().startsWith(onLast), qPrintable(entries().join('\n')));
+        // Whatever the switch has to say is answered, as a user would.
+        QTimer::singleShot(0, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        chooseItem("ComboBox2", 1);
+        // 1.10 takes the name; what it says of the rest are warnings.
+        QStringList said;
+        for (const ConfigCheck::Finding &f :
+             ConfigCheck::check(Form2->Memo1->toPlainText(), BotVersion::Eggdrop110)) {
+            QCOMPARE(f.severity, ConfigCheck::Finding::Severity::Warning);
+            said << QStringLiteral("Line %1: %2").arg(f.line).arg(f.message);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(entries(), said.isEmpty() ? QStringList{ConfigCheck::allClear()} : said,
+                                  5000);
+        chooseItem("ComboBox2", 0);
+        QTRY_VERIFY_WITH_TIMEOUT(entries().first().startsWith(onLast), 5000);
     }
 
     // Typing is not slowed: no check runs between two keys.
