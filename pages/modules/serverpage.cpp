@@ -685,6 +685,7 @@ void ServerPage::readServerAdds(SectionReader &r)
     }
     QList<int> earlier;
     QList<int> adds;
+    QHash<int, QString> notes;
     for (int i : r.unclaimed("server", "add")) {
         if (i < last) {
             earlier.append(i);
@@ -699,6 +700,9 @@ void ServerPage::readServerAdds(SectionReader &r)
         }
         rows.append(*row);
         adds.append(i);
+        const QString line = serverAddText(row->at(0), row->at(1), row->at(2));
+        if (r.command(i).text != line)
+            notes.insert(i, QStringLiteral("server add is written as ") + line);
     }
     if (rows.isEmpty() || rows.constFirst().constFirst().isEmpty()) {
         m_servers->setEntries({});
@@ -710,5 +714,5 @@ void ServerPage::readServerAdds(SectionReader &r)
         r.replace(sets.first(sets.size() - 1) + earlier);
     }
     for (int i : adds)
-        r.hold(i);
+        r.hold(i, notes.value(i));
 }
