@@ -33,6 +33,11 @@ BotVersion BotTarget::ofFile(const ConfigReader::File &file)
         }
         if (first == u"set" && (second.startsWith(u"sasl") || second.startsWith(u"pbkdf2-")))
             return BotVersion::Eggdrop110;
+        // The IRCv3 capabilities 1.10 asks for.
+        if (first == u"set"
+            && (second == u"account-notify" || second == u"extended-join" || second == u"invite-notify"
+                || second == u"message-tags" || second == u"account-tag" || second == u"cap-request"))
+            return BotVersion::Eggdrop110;
         if ((first == u"loadmodule" || first == u"checkmodule")
             && (second == u"pbkdf2" || second == u"ident" || second == u"twitch"))
             return BotVersion::Eggdrop110;

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include "Unit1.h"
+#include "settingspage.h"
+#include "startup.h"
 #include "testkit.h"
 
 using namespace testkit;
@@ -196,6 +198,26 @@ private slots:
         for (const char *gone : {"strict-servernames", "never-give-up", "servlimit", "use-console-r",
                                  "debug-output", "strict-host", "kick-fun", "ban-fun", "set servers"})
             QVERIFY2(!file.contains(gone), gone);
+    }
+
+    // Pages built after 1.10 was chosen, as the program builds them when
+    // first needed, turn to it as they are built.
+    void pagesBuiltLaterFollowTheVersion()
+    {
+        stopApp();
+        createWindows(QStringLiteral(QUILLMARSH_TEST_HELP));
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        for (const SettingsPage *page : Form1->settingsPages())
+            if (page->sheets().constFirst()->objectName() == "TabSheet9")
+                QVERIFY(!page->isBuilt()); // the server page
+        QVERIFY(chooseVersion(Eggdrop110).isEmpty());
+        QCOMPARE(ownSections(generate()), DefaultSections110);
+        for (const QString &name : Only110)
+            QVERIFY2(find(name)->isEnabled(), qPrintable(name));
+        for (const QString &name : Only18)
+            QVERIFY2(!find(name)->isEnabled(), qPrintable(name));
+        QCOMPARE(control<QComboBox>("ComboBox1")->count(), Networks110.size());
     }
 
     void controls_data()

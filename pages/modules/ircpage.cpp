@@ -63,13 +63,7 @@ void IrcPage::emitSection18(LineWriter &w) const
 
     w.spacedFlag(ui2.CheckBox82, "set bounce-exempts");
     w.spacedFlag(ui2.CheckBox83, "set bounce-invites");
-    if (network == Network::IRCnet) {
-        w.spacedFlag(ui2.CheckBox84, "set use-exempts");
-        w.spacedFlag(ui2.CheckBox88, "set use-invites");
-    } else {
-        w.spaced("#set use-exempts 0");
-        w.spaced("#set use-invites 0");
-    }
+    emitExemptsAndInvites(w, network);
     w.spacedFlag(ui2.CheckBox89, "set prevent-mixing");
     w.spaced("set max-exempts " + ui2.Edit88->text());
     w.spaced("set max-invites " + ui2.Edit89->text());
@@ -104,13 +98,7 @@ void IrcPage::emitSection110(LineWriter &w) const
     w.spacedFlag(ui2.CheckBox82, "set bounce-exempts");
     w.spacedFlag(ui2.CheckBox83, "set bounce-invites");
     w.spacedFlag(ui.CheckBox77, "set bounce-modes");
-    if (network == Network::IRCnet) {
-        w.spacedFlag(ui2.CheckBox84, "set use-exempts");
-        w.spacedFlag(ui2.CheckBox88, "set use-invites");
-    } else {
-        w.spaced("#set use-exempts 0");
-        w.spaced("#set use-invites 0");
-    }
+    emitExemptsAndInvites(w, network);
     w.spacedFlag(ui.CheckBox80, "set learn-users");
     w.spaced("set wait-split " + ui.Edit83->text());
     w.spaced("set wait-info " + ui.Edit84->text());
@@ -157,6 +145,49 @@ void IrcPage::emitMessageCommands(LineWriter &w) const
     w.empty();
 }
 
+// use-exempts and use-invites: live on IRCnet, commented out with fixed
+// values elsewhere.
+void IrcPage::emitExemptsAndInvites(LineWriter &w, Network network) const
+{
+    if (network == Network::IRCnet) {
+        w.spacedFlag(ui2.CheckBox84, "set use-exempts");
+        w.spacedFlag(ui2.CheckBox88, "set use-invites");
+    } else {
+        w.spaced("#set use-exempts 0");
+        w.spaced("#set use-invites 0");
+    }
+}
+
+void IrcPage::readExemptsAndInvites(SectionReader &r, Network network)
+{
+    if (network == Network::IRCnet) {
+        r.flag("use-exempts", ui2.CheckBox84);
+        r.flag("use-invites", ui2.CheckBox88);
+    } else {
+        r.fixedComment("#set use-exempts 0");
+        r.fixedComment("#set use-invites 0");
+        r.setDefault(ui2.CheckBox84);
+        r.setDefault(ui2.CheckBox88);
+    }
+}
+
+// include-lk, use-354 and rfc-compliant: live for network type Other,
+// commented out with fixed values for the others.
+void IrcPage::readOtherSwitches(SectionReader &r, bool other)
+{
+    if (other) {
+        r.flag("include-lk", ui2.CheckBox86);
+        r.flag("use-354", ui2.CheckBox87);
+        r.flag("rfc-compliant", ui2.CheckBox90);
+    } else {
+        r.fixedComment("#set include-lk 1");
+        r.fixedComment("#set use-354 0");
+        r.fixedComment("#set rfc-compliant 1");
+        for (QCheckBox *box : {ui2.CheckBox86, ui2.CheckBox87, ui2.CheckBox90})
+            r.setDefault(box);
+    }
+}
+
 void IrcPage::readSection(SectionReader &r)
 {
     if (r.target() == BotVersion::Eggdrop110)
@@ -183,30 +214,12 @@ void IrcPage::readSection18(SectionReader &r)
     readMessageCommands(r);
     r.flag("bounce-exempts", ui2.CheckBox82);
     r.flag("bounce-invites", ui2.CheckBox83);
-    if (network == Network::IRCnet) {
-        r.flag("use-exempts", ui2.CheckBox84);
-        r.flag("use-invites", ui2.CheckBox88);
-    } else {
-        r.fixedComment("#set use-exempts 0");
-        r.fixedComment("#set use-invites 0");
-        r.setDefault(ui2.CheckBox84);
-        r.setDefault(ui2.CheckBox88);
-    }
+    readExemptsAndInvites(r, network);
     r.flag("prevent-mixing", ui2.CheckBox89);
     r.bare("max-exempts", ui2.Edit88);
     r.bare("max-invites", ui2.Edit89);
     const bool others = network == Network::Other;
-    if (others) {
-        r.flag("include-lk", ui2.CheckBox86);
-        r.flag("use-354", ui2.CheckBox87);
-        r.flag("rfc-compliant", ui2.CheckBox90);
-    } else {
-        r.fixedComment("#set include-lk 1");
-        r.fixedComment("#set use-354 0");
-        r.fixedComment("#set rfc-compliant 1");
-        for (QCheckBox *box : {ui2.CheckBox86, ui2.CheckBox87, ui2.CheckBox90})
-            r.setDefault(box);
-    }
+    readOtherSwitches(r, others);
     r.bare("kick-method", ui2.Edit91, others);
     r.bare("modes-per-line", ui2.Edit90, others);
 }
@@ -221,15 +234,7 @@ void IrcPage::readSection110(SectionReader &r)
     r.flag("bounce-exempts", ui2.CheckBox82);
     r.flag("bounce-invites", ui2.CheckBox83);
     r.flag("bounce-modes", ui.CheckBox77);
-    if (network == Network::IRCnet) {
-        r.flag("use-exempts", ui2.CheckBox84);
-        r.flag("use-invites", ui2.CheckBox88);
-    } else {
-        r.fixedComment("#set use-exempts 0");
-        r.fixedComment("#set use-invites 0");
-        r.setDefault(ui2.CheckBox84);
-        r.setDefault(ui2.CheckBox88);
-    }
+    readExemptsAndInvites(r, network);
     r.flag("learn-users", ui.CheckBox80);
     r.bare("wait-split", ui.Edit83);
     r.bare("wait-info", ui.Edit84);
@@ -242,17 +247,7 @@ void IrcPage::readSection110(SectionReader &r)
     r.bare("max-exempts", ui2.Edit88);
     r.bare("max-invites", ui2.Edit89);
     r.bare("kick-method", ui2.Edit91, other);
-    if (other) {
-        r.flag("include-lk", ui2.CheckBox86);
-        r.flag("use-354", ui2.CheckBox87);
-        r.flag("rfc-compliant", ui2.CheckBox90);
-    } else {
-        r.fixedComment("#set include-lk 1");
-        r.fixedComment("#set use-354 0");
-        r.fixedComment("#set rfc-compliant 1");
-        for (QCheckBox *box : {ui2.CheckBox86, ui2.CheckBox87, ui2.CheckBox90})
-            r.setDefault(box);
-    }
+    readOtherSwitches(r, other);
     r.bare("modes-per-line", ui2.Edit90, other);
     // Settings neither bot knows, which 1.10's file leaves out: a line in
     // the file setting one is kept as it stands.

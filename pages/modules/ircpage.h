@@ -5,6 +5,7 @@
 #include "ui_ircpage.h"
 
 class ServerPage;
+enum class Network;
 
 // "Irc" and "Irc #2": the irc module, its message commands, and the
 // settings that belong to IRCnet (net-type 1) or to other networks
@@ -29,6 +30,9 @@ private:
     void emitSection18(LineWriter &w) const;
     void emitSection110(LineWriter &w) const;
     void emitMessageCommands(LineWriter &w) const;
+    void emitExemptsAndInvites(LineWriter &w, Network network) const;
+    void readExemptsAndInvites(SectionReader &r, Network network);
+    void readOtherSwitches(SectionReader &r, bool other);
     void readSection18(SectionReader &r);
     void readSection110(SectionReader &r);
     void readMessageCommands(SectionReader &r);

@@ -119,16 +119,49 @@ void ServerPage::showVersion(BotVersion version)
             for (const char *item : Items18)
                 ui.ComboBox1->addItem(QString::fromLatin1(item));
     }
-    // What only 1.8 has: settings 1.10's bot no longer knows.
-    for (QWidget *w : std::initializer_list<QWidget *>{ui.CheckBox58, ui.CheckBox59, ui.Edit73,
-                                                       ui.CheckBox62, ui.CheckBox63, ui.CheckBox64})
+    for (QWidget *w : only18())
         w->setEnabled(!newer);
-    // What only 1.10 has: its login and capabilities.
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             ui3.CheckBox190, ui3.ComboBox3, ui3.Edit162, ui3.Edit163, ui3.Edit164, ui3.CheckBox191,
-             ui3.Edit165, ui3.CheckBox192, ui3.CheckBox193, ui3.CheckBox194, ui3.CheckBox195,
-             ui3.CheckBox196, ui3.Edit166})
+    for (QWidget *w : only110())
         w->setEnabled(newer);
+}
+
+// What only 1.8 has: settings 1.10's bot does not know.
+QList<QWidget *> ServerPage::only18() const
+{
+    return {ui.CheckBox58, ui.CheckBox59, ui.Edit73, ui.CheckBox62, ui.CheckBox63, ui.CheckBox64};
+}
+
+// What only 1.10 has: its login and the capabilities it asks for.
+QList<QWidget *> ServerPage::only110() const
+{
+    return {ui3.CheckBox190, ui3.ComboBox3,   ui3.Edit162,     ui3.Edit163,     ui3.Edit164,
+            ui3.CheckBox191, ui3.Edit165,     ui3.CheckBox192, ui3.CheckBox193, ui3.CheckBox194,
+            ui3.CheckBox195, ui3.CheckBox196, ui3.Edit166};
+}
+
+// A file for one version leaves the controls only the other has as they
+// start.
+void ServerPage::setDefaults(SectionReader &r, const QList<QWidget *> &controls)
+{
+    for (QWidget *w : controls) {
+        if (auto *box = qobject_cast<QAbstractButton *>(w))
+            r.setDefault(box);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            r.setDefault(edit);
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            r.setIndex(combo, r.defaults().index(combo));
+    }
+}
+
+// Network type Other only: check-mode-r, else a fixed comment.
+void ServerPage::readCheckModeR(SectionReader &r, bool other, const QString &comment)
+{
+    if (other) {
+        r.flag("check-mode-r", ui2.CheckBox72);
+    } else {
+        r.fixedComment(comment);
+        r.setDefault(ui2.CheckBox72);
+    }
 }
 
 void ServerPage::retarget(BotVersion from, BotVersion to, QStringList &lost)
@@ -454,21 +487,10 @@ void ServerPage::readSection18(SectionReader &r)
     r.flag("trigger-on-ignore", ui2.CheckBox67);
     r.flag("double-mode", ui2.CheckBox68);
     r.flag("use-penalties", ui2.CheckBox71);
-    if (others) {
-        r.flag("check-mode-r", ui2.CheckBox72);
-    } else {
-        r.fixedComment("#set check-mode-r 1");
-        r.setDefault(ui2.CheckBox72);
-    }
+    readCheckModeR(r, others, "#set check-mode-r 1");
     r.flag("double-server", ui2.CheckBox69);
     readServers(r);
-    // 1.10's own settings: a file for 1.8 leaves them as they start.
-    for (QAbstractButton *box : {ui3.CheckBox190, ui3.CheckBox191, ui3.CheckBox192, ui3.CheckBox193,
-                                 ui3.CheckBox194, ui3.CheckBox195, ui3.CheckBox196})
-        r.setDefault(box);
-    for (QLineEdit *edit : {ui3.Edit162, ui3.Edit163, ui3.Edit164, ui3.Edit165, ui3.Edit166})
-        r.setDefault(edit);
-    r.setIndex(ui3.ComboBox3, r.defaults().index(ui3.ComboBox3));
+    setDefaults(r, only110());
 }
 
 // The section as emitSection110 writes it, line for line.
@@ -553,18 +575,11 @@ void ServerPage::readSection110(SectionReader &r)
     r.flag("double-help", ui2.CheckBox70);
     r.bare("optimize-kicks", ui.Edit71);
     r.flag("use-penalties", ui2.CheckBox71);
-    if (other) {
-        r.flag("check-mode-r", ui2.CheckBox72);
-    } else {
-        r.fixedComment("#set check-mode-r 0");
-        r.setDefault(ui2.CheckBox72);
-    }
+    readCheckModeR(r, other, "#set check-mode-r 0");
     r.bare("nick-len", ui2.Edit48, other);
-    // What 1.10 no longer has is not written for it: a line in the file
+    // What 1.10 does not have is not written for it: a line in the file
     // setting one is kept as it stands.
-    for (QAbstractButton *box : {ui.CheckBox58, ui.CheckBox59, ui.CheckBox62, ui.CheckBox63, ui.CheckBox64})
-        r.setDefault(box);
-    r.setDefault(ui.Edit73);
+    setDefaults(r, only18());
 }
 
 void ServerPage::readNetworkType(SectionReader &r)

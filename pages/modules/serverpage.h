@@ -56,6 +56,10 @@ private:
     Network chosenNetwork() const;
     // The net-type choices the version takes, and the controls it has.
     void showVersion(BotVersion version);
+    QList<QWidget *> only18() const;
+    QList<QWidget *> only110() const;
+    static void setDefaults(SectionReader &r, const QList<QWidget *> &controls);
+    void readCheckModeR(SectionReader &r, bool other, const QString &comment);
     void emitSection18(LineWriter &w) const;
     void emitSection110(LineWriter &w) const;
     void readSection18(SectionReader &r);
