@@ -151,26 +151,30 @@ QString randomValue(QRandomGenerator &random, const QStringList &pieces)
     return value;
 }
 
-// A random state of this side's controls, for 1.10, set as a user would.
-void randomState110(quint32 seed)
+// A random state of this side's controls, set as a user would: only what
+// the version in force leaves enabled. `networks` are the items of Net
+// Type to choose from.
+void randomState(quint32 seed, const QList<int> &networks)
 {
     QRandomGenerator random(seed);
-    chooseItem("ComboBox1", int(random.bounded(Networks110.size())));
-    chooseItem("ComboBox3", int(random.bounded(3)));
+    chooseItem("ComboBox1", networks[random.bounded(networks.size())]);
+    if (find("ComboBox3")->isEnabled())
+        chooseItem("ComboBox3", int(random.bounded(3)));
     for (const char *name :
-         {"CheckBox33", "CheckBox34", "CheckBox60", "CheckBox61", "CheckBox65", "CheckBox66", "CheckBox67",
-          "CheckBox68", "CheckBox69", "CheckBox70", "CheckBox71", "CheckBox72", "CheckBox190", "CheckBox191",
-          "CheckBox192", "CheckBox193", "CheckBox194", "CheckBox195", "CheckBox196", "CheckBox74",
-          "CheckBox75", "CheckBox76", "CheckBox77", "CheckBox80", "CheckBox81", "CheckBox82", "CheckBox83",
+         {"CheckBox33", "CheckBox34", "CheckBox58", "CheckBox59", "CheckBox60", "CheckBox61", "CheckBox62",
+          "CheckBox63", "CheckBox64", "CheckBox65", "CheckBox66", "CheckBox67", "CheckBox68", "CheckBox69",
+          "CheckBox70", "CheckBox71", "CheckBox72", "CheckBox190", "CheckBox191", "CheckBox192", "CheckBox193",
+          "CheckBox194", "CheckBox195", "CheckBox196", "CheckBox73", "CheckBox74", "CheckBox75", "CheckBox76",
+          "CheckBox77", "CheckBox78", "CheckBox79", "CheckBox80", "CheckBox81", "CheckBox82", "CheckBox83",
           "CheckBox84", "CheckBox86", "CheckBox87", "CheckBox88", "CheckBox89", "CheckBox90", "CheckBox19",
           "CheckBox187", "CheckBox188"})
-        if (random.bounded(2))
+        if (random.bounded(2) && find(name)->isEnabled())
             press(name);
-    for (const char *name : {"Edit63", "Edit64", "Edit65", "Edit66", "Edit67", "Edit72", "Edit70", "Edit71",
-                             "Edit48", "Edit74", "Edit75", "Edit76", "Edit162", "Edit163", "Edit164",
+    for (const char *name : {"Edit63", "Edit64", "Edit65", "Edit66", "Edit67", "Edit72", "Edit73", "Edit70",
+                             "Edit71", "Edit48", "Edit74", "Edit75", "Edit76", "Edit162", "Edit163", "Edit164",
                              "Edit165", "Edit166", "Edit80", "Edit81", "Edit82", "Edit83", "Edit84", "Edit85",
                              "Edit88", "Edit89", "Edit90", "Edit91"})
-        if (random.bounded(3))
+        if (random.bounded(3) && find(name)->isEnabled())
             type(name, randomValue(random, Pieces));
     for (int n = int(random.bounded(5)); n > 0; --n)
         addServer(randomValue(random, ServerPieces), randomValue(random, ServerPieces),
@@ -491,6 +495,33 @@ private slots:
         QCOMPARE(control<QComboBox>("ComboBox1")->currentText(), there);
     }
 
+    // There and back: with a network both versions have, every value comes
+    // back as it was, whatever else the other version said of it (an IPv6
+    // server's brackets).
+    void thereAndBack_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 8; ++seed) {
+            QTest::addRow("1.8, random state %u", seed) << int(Eggdrop18) << seed;
+            QTest::addRow("1.10, random state %u", seed) << int(Eggdrop110) << seed;
+        }
+    }
+    void thereAndBack()
+    {
+        QFETCH(int, from);
+        QFETCH(quint32, seed);
+        const Version to = from == Eggdrop18 ? Eggdrop110 : Eggdrop18;
+        chooseVersion(Version(from));
+        randomState(seed, from == Eggdrop18 ? QList<int>{0, 1, 2, 3, 5} : QList<int>{0, 1, 2, 3, 9});
+        const QByteArray before = generate();
+        const QStringList said = chooseVersion(to);
+        for (const QString &line : said)
+            QVERIFY2(line.startsWith("Server "), qPrintable(line));
+        chooseVersion(Version(from));
+        compareLines(generate(), before);
+    }
+
     // Files in 1.10's forms, as people write them: opened, they set the
     // controls, and what the pages write comes back as it stood.
     void reading_data()
@@ -646,7 +677,7 @@ private slots:
         QFETCH(quint32, seed);
         chooseVersion(Eggdrop110);
         if (seed)
-            randomState110(seed);
+            randomState(seed, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
         const QByteArray written = generate();
         QTemporaryDir dir;
         const QString report = openWithMainWindow(writeTemp(dir, "bot.conf", written));
