@@ -24,7 +24,7 @@ constexpr struct
     {Network::QuakeNet, "QuakeNet"}, {Network::Rizon, "Rizon"},   {Network::Twitch, "Twitch"},
     {Network::Other, "Other"},
 };
-// What 1.8's list shows for its six.
+// What 1.8's list shows for its six, as the .ui has them.
 const char *const Items18[] = {"EFnet (non +e/+I hybrid)", "IRCnet", "Undernet",
                                "DALnet", "EFnet +e/+I hybrid", "Others"};
 
@@ -107,9 +107,10 @@ Network ServerPage::chosenNetwork() const
 
 void ServerPage::showVersion(BotVersion version)
 {
-    m_shown = version;
     const bool newer = version == BotVersion::Eggdrop110;
-    {
+    // The .ui holds 1.8's items, which the page starts with.
+    if (version != m_shown) {
+        m_shown = version;
         const QSignalBlocker quiet(ui.ComboBox1);
         ui.ComboBox1->clear();
         if (newer)
