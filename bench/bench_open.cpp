@@ -1,11 +1,13 @@
 // Opening a file: the reader pass and every page reading its section back,
 // without the report, for the default file beside generating it, and for
-// files whose server list grows to 100,000 rows. Run with
+// files whose server list grows to 100,000 rows (1.8's block, 1.10's server
+// add lines). Run with
 // --benchmark_enable_random_interleaving so that the pairs share the
 // machine's ups and downs.
 #include "Unit1.h"
 #include "Unit2.h"
 #include "benchkit.h"
+#include "bottarget.h"
 #include "linewriter.h"
 #include "openroutine.h"
 #include "saveroutine.h"
@@ -30,6 +32,19 @@ QByteArray withServers(int rows)
         block += "    irc" + QByteArray::number(i) + ".example.net:6667\r\n";
     block += "}";
     return file.replace("set double-server 0", block);
+}
+
+// The default file for Eggdrop 1.10 with `rows` servers, one server add
+// line each, where that version writes them.
+QByteArray withServerAdds(int rows)
+{
+    Form1->botTarget()->set(BotVersion::Eggdrop110);
+    QByteArray file = defaultBytes();
+    Form1->botTarget()->set(BotVersion::Eggdrop18);
+    QByteArray block = "set default-port 6667\r\n\r\n";
+    for (int i = 0; i < rows; ++i)
+        block += "server add irc" + QByteArray::number(i) + ".example.net 6667\r\n";
+    return file.replace("set default-port 6667\r\n", block);
 }
 
 void open(benchmark::State &state, const QByteArray &bytes)
@@ -61,6 +76,25 @@ void Generate_defaults(benchmark::State &state)
 }
 BENCHMARK(Generate_defaults)->Unit(benchmark::kMicrosecond);
 
+// The same for Eggdrop 1.10: its default file, opened and generated with
+// every page written for that version.
+void Open_defaults110(benchmark::State &state)
+{
+    benchkit::Program program;
+    Form1->botTarget()->set(BotVersion::Eggdrop110);
+    open(state, defaultBytes());
+}
+BENCHMARK(Open_defaults110)->Unit(benchmark::kMicrosecond);
+
+void Generate_defaults110(benchmark::State &state)
+{
+    benchkit::Program program;
+    Form1->botTarget()->set(BotVersion::Eggdrop110);
+    for (auto _ : state)
+        Form2->CreateMemo();
+}
+BENCHMARK(Generate_defaults110)->Unit(benchmark::kMicrosecond);
+
 // Each iteration reads the same long list again over the one it read last,
 // as opening the same file twice does.
 void Open_servers(benchmark::State &state)
@@ -71,6 +105,19 @@ void Open_servers(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(Open_servers)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// The same list in 1.10's form: server add lines, beside the block above.
+void Open_serverAdds(benchmark::State &state)
+{
+    benchkit::Program program;
+    const QByteArray bytes = withServerAdds(int(state.range(0)));
+    open(state, bytes);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(Open_serverAdds)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
@@ -93,3 +140,4 @@ BENCHMARK(Read_servers)
     ->Complexity(benchmark::oN);
 
 } // namespace
+

@@ -1,6 +1,7 @@
 #include "bottarget.h"
 
 #include "settingspage.h"
+#include "versionofforms.h"
 
 QStringList BotTarget::set(BotVersion version)
 {
@@ -18,24 +19,5 @@ QStringList BotTarget::set(BotVersion version)
 
 BotVersion BotTarget::ofFile(const ConfigReader::File &file)
 {
-    for (const ConfigReader::Command &c : file.commands) {
-        if (c.comment || c.words.size() < 2)
-            continue;
-        const QString &first = c.words[0].text;
-        const QString &second = c.words[1].text;
-        // `server add` and a net-type given by name are 1.10's.
-        if (first == u"server" && second == u"add")
-            return BotVersion::Eggdrop110;
-        if (first == u"set" && second == u"net-type" && c.words.size() == 3) {
-            const QString &value = c.words[2].text;
-            if (!value.isEmpty() && !(value.size() == 1 && value[0].isDigit()))
-                return BotVersion::Eggdrop110;
-        }
-        if (first == u"set" && (second.startsWith(u"sasl") || second.startsWith(u"pbkdf2-")))
-            return BotVersion::Eggdrop110;
-        if ((first == u"loadmodule" || first == u"checkmodule")
-            && (second == u"pbkdf2" || second == u"ident" || second == u"twitch"))
-            return BotVersion::Eggdrop110;
-    }
-    return BotVersion::Eggdrop18;
+    return versionOfForms(file);
 }

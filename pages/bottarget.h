@@ -31,7 +31,7 @@ public:
     void setPages(const QList<SettingsPage *> &pages) { m_pages = pages; }
 
     // The version an opened file is written for: 1.10 when it uses a form
-    // only 1.10 has, else 1.8.
+    // only 1.10's rules take, else 1.8 (versionOfForms).
     static BotVersion ofFile(const ConfigReader::File &file);
 
 signals:

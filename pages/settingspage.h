@@ -14,7 +14,7 @@ class SectionReader;
 // handlers of their controls, the section of the file it writes, and beside
 // it the reading of that section from an opened file.
 //
-// Most pages fill one sheet; channels, server and irc fill two. Each sheet is
+// Most pages fill one sheet; channels and irc fill two, server three. Each sheet is
 // built from its own .ui: the sheet's objectName is its TabSheet name and its
 // windowTitle is the caption of its tab.
 //

@@ -84,7 +84,8 @@ QWidget *firstControlOn(QWidget *page, QWidget *row)
 {
     const auto children = page->findChildren<QWidget *>();
     for (QWidget *w : children) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()
+        // a help panel hands the focus to its text box, which comes next
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() && !w->focusProxy()
             && rowAround(w) == row && !qobject_cast<QTabWidget *>(w))
             return w;
     }
@@ -135,7 +136,7 @@ private slots:
         QCOMPARE(row->role(), QAccessible::PageTabList);
         QCOMPARE(row->text(QAccessible::Name), "Modules");
         QCOMPARE(row->childCount(), modules->count());
-        QCOMPARE(modules->count(), 13);
+        QCOMPARE(modules->count(), 14);
         for (int i = 0; i < modules->count(); ++i) {
             QAccessibleInterface *tab = modulesTab(i);
             QCOMPARE(tab->role(), QAccessible::PageTab);

@@ -80,15 +80,15 @@ private slots:
             QCOMPARE(Form1->Pages->widget(i)->objectName(), names[i]);
         }
         const QStringList subCaptions = {"Channels", "Channels #2", "Server", "Server #2",
-                                         "Dns/Ctcp", "Irc", "Irc #2", "Transfer/Compress",
+                                         "SASL/IRCv3", "Dns/Ctcp", "Irc", "Irc #2", "Transfer/Compress",
                                          "Share", "File System", "Notes", "Console", "Others"};
         const QStringList subNames = {"TabSheet8", "TabSheet18", "TabSheet9", "TabSheet19",
-                                      "TabSheet10", "TabSheet11", "TabSheet20", "TabSheet12",
+                                      "TabSheet34", "TabSheet10", "TabSheet11", "TabSheet20", "TabSheet12",
                                       "TabSheet13", "TabSheet14", "TabSheet15", "TabSheet16",
                                       "TabSheet17"};
         MultiRowTabWidget *modules = Form1->PageControl1;
-        QCOMPARE(modules->count(), 13);
-        for (int i = 0; i < 13; ++i) {
+        QCOMPARE(modules->count(), 14);
+        for (int i = 0; i < 14; ++i) {
             QCOMPARE(modules->tabText(i), subCaptions[i]);
             QCOMPARE(modules->widget(i)->objectName(), subNames[i]);
         }

@@ -111,7 +111,7 @@ private slots:
                 ++sheets;
             }
         }
-        QCOMPARE(sheets, 20); // seven top pages and thirteen module pages
+        QCOMPARE(sheets, 21); // seven top pages and fourteen module pages
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 

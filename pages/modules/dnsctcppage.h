@@ -4,6 +4,8 @@
 #include "ui_dnsctcppage.h"
 
 // "Dns/Ctcp": the dns module, and the ctcp module with its answering mode.
+// 1.10's bot resolves names itself, in threads of its own, and refuses the
+// dns module as it is built by default: its file has no dns section.
 class DnsCtcpPage : public SettingsPage
 {
     Q_OBJECT
@@ -12,6 +14,7 @@ public:
     Placement placement() const override { return Placement::ModulesPage; }
     void emitSection(LineWriter &w) const override;
     void readSection(SectionReader &r) override;
+    void retarget(BotVersion from, BotVersion to, QStringList &lost) override;
 
 protected:
     void build() override;
