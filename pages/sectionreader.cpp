@@ -472,3 +472,23 @@ QList<const SectionReader::Command *> SectionReader::rest()
     }
     return kept;
 }
+
+void SectionReader::aliased(const QStringList &names, const std::function<void(const QString &)> &read)
+{
+    QString latest = names.constFirst();
+    int last = -1;
+    QList<int> others;
+    for (const QString &name : names) {
+        const QList<int> lines = unclaimed(QStringLiteral("set"), name);
+        others += lines;
+        if (!lines.isEmpty() && lines.last() > last) {
+            last = lines.last();
+            latest = name;
+        }
+    }
+    read(latest);
+    if (last < 0 || m_state[last] != State::Held)
+        return; // nothing held: the other names' lines are kept in order
+    others.removeIf([this](int i) { return m_state[i] != State::Free; });
+    replace(others);
+}

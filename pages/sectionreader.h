@@ -143,6 +143,12 @@ public:
     QList<const Command *> rest();
     const OpenReport &report() const { return m_report; }
 
+    // A setting the bot takes under more than one name (global-flood-chan,
+    // default-flood-chan): `read` reads it by the name whose line comes
+    // last in the file (by the first name when none is there), and the
+    // other names' lines are replaced by the one it held.
+    void aliased(const QStringList &names, const std::function<void(const QString &)> &read);
+
 private:
     enum class State : unsigned char { Free, Held, Owned, Replaced, Kept };
     enum class Form { Quoted, Bare };
