@@ -33,6 +33,10 @@ BotVersion BotTarget::ofFile(const ConfigReader::File &file)
         }
         if (first == u"set" && (second.startsWith(u"sasl") || second.startsWith(u"pbkdf2-")))
             return BotVersion::Eggdrop110;
+        // Settings only 1.10 has that its file always writes.
+        if (first == u"set"
+            && (second == u"show-uname" || second == u"remove-pass" || second == u"sharefail-unlink"))
+            return BotVersion::Eggdrop110;
         if ((first == u"loadmodule" || first == u"checkmodule")
             && (second == u"pbkdf2" || second == u"ident" || second == u"twitch"))
             return BotVersion::Eggdrop110;

@@ -489,6 +489,10 @@ void SectionReader::aliased(const QStringList &names, const std::function<void(c
     read(latest);
     if (last < 0 || m_state[last] != State::Held)
         return; // nothing held: the other names' lines are kept in order
+    if (latest != names.constFirst())
+        m_report.notes.append({command(last).line, QStringLiteral("%1 is written as %2, a name the bot "
+                                                                  "takes for the same setting")
+                                                       .arg(latest, names.constFirst())});
     others.removeIf([this](int i) { return m_state[i] != State::Free; });
     replace(others);
 }

@@ -61,11 +61,15 @@ void OthersPage::retarget(BotVersion, BotVersion to, QStringList &lost)
     } else {
         // The bot stops without an encryption module: where pbkdf2 was the
         // one, blowfish takes its place.
-        if (ui.CheckBox215->isChecked() && !ui.CheckBox182->isChecked()) {
-            ui.CheckBox182->setChecked(true);
-            lost.append(QStringLiteral("Load Module PBKDF2: on is not written for %1, which has no pbkdf2 "
-                                       "module; Load Module Blowfish is on instead")
-                            .arg(TargetChange::botName(to)));
+        if (ui.CheckBox215->isChecked()) {
+            QString line = QStringLiteral("Load Module PBKDF2: on is not written for %1, which has no "
+                                          "pbkdf2 module")
+                               .arg(TargetChange::botName(to));
+            if (!ui.CheckBox182->isChecked()) {
+                ui.CheckBox182->setChecked(true);
+                line += QStringLiteral("; Load Module Blowfish is on instead");
+            }
+            lost.append(line);
         }
         TargetChange::notWritten(defaults, to,
                                  {{ui.Edit192, "PBKDF2 Method", "pbkdf2-method"},
