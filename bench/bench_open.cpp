@@ -1,11 +1,13 @@
 // Opening a file: the reader pass and every page reading its section back,
-// without the report, for the default file beside generating it, and for
+// without the report, for the default file beside generating it (for both
+// bot versions), and for
 // files whose server list grows to 100,000 rows. Run with
 // --benchmark_enable_random_interleaving so that the pairs share the
 // machine's ups and downs.
 #include "Unit1.h"
 #include "Unit2.h"
 #include "benchkit.h"
+#include "bottarget.h"
 #include "linewriter.h"
 #include "openroutine.h"
 #include "saveroutine.h"
@@ -60,6 +62,25 @@ void Generate_defaults(benchmark::State &state)
         Form2->CreateMemo();
 }
 BENCHMARK(Generate_defaults)->Unit(benchmark::kMicrosecond);
+
+// The same two for Eggdrop 1.10: its default file, opened and generated,
+// held to 1.2 times the figures for 1.8.
+void Open_defaults110(benchmark::State &state)
+{
+    benchkit::Program program;
+    Form1->botTarget()->set(BotVersion::Eggdrop110);
+    open(state, defaultBytes());
+}
+BENCHMARK(Open_defaults110)->Unit(benchmark::kMicrosecond);
+
+void Generate_defaults110(benchmark::State &state)
+{
+    benchkit::Program program;
+    Form1->botTarget()->set(BotVersion::Eggdrop110);
+    for (auto _ : state)
+        Form2->CreateMemo();
+}
+BENCHMARK(Generate_defaults110)->Unit(benchmark::kMicrosecond);
 
 // Each iteration reads the same long list again over the one it read last,
 // as opening the same file twice does.
