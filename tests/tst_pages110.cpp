@@ -494,6 +494,29 @@ private slots:
         QCOMPARE(generate(), saved);
     }
 
+    // A setting only 1.10 has, which its file always writes, is enough to
+    // tell a file for 1.10.
+    void settingsOnly110HasTellTheVersion_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("v110");
+        QTest::newRow("show-uname") << QByteArray("set show-uname 0") << true;
+        QTest::newRow("remove-pass") << QByteArray("set remove-pass 1") << true;
+        QTest::newRow("sharefail-unlink") << QByteArray("set sharefail-unlink 0") << true;
+        QTest::newRow("vhost4, which 1.8 has too") << QByteArray("set vhost4 \"192.0.2.1\"") << false;
+        QTest::newRow("prefer-ipv6, which 1.8 has too") << QByteArray("set prefer-ipv6 1") << false;
+    }
+    void settingsOnly110HasTellTheVersion()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, v110);
+        QTemporaryDir dir;
+        const QString report = openWithMainWindow(writeTemp(dir, line + "\r\n"));
+        QVERIFY2(report.contains("It is written for Eggdrop 1.10") == v110, qPrintable(report));
+        QCOMPARE(control<QComboBox>("ComboBox2")->currentIndex(), v110 ? 1 : 0);
+        QCOMPARE(control<QPlainTextEdit>("Memo79")->toPlainText().isEmpty(), v110);
+    }
+
     // In a file for 1.8, the forms of 1.10's settings are kept as they
     // stand (the file for 1.8 writes none of them); the names the bot
     // takes for the same setting go to their controls.
