@@ -78,6 +78,7 @@ TForm1::TForm1(const QString &title, QWidget *parent)
     Pages->tabBar()->setStyle(tabStyle);
 
     m_pages = createSettingsPages(this, m_target);
+    m_target->setDefaults(&m_defaults);
     QList<QWidget *> lastSheets;
     for (SettingsPage *page : std::as_const(m_pages)) {
         if (page->placement() == SettingsPage::Placement::LastTopPage) {

@@ -112,6 +112,14 @@ if g:
             r = ms(rows[100000], "cpu_time") / ms(rows[10000], "cpu_time")
             line("%-13s 10000: %.1f ms, 100000: %.1f ms CPU: %.1fx for 10x the rows"
                  % (kind, ms(rows[10000], "cpu_time"), ms(rows[100000], "cpu_time"), r))
+    for kind in ("Open_defaults", "Generate_defaults"):
+        b18, b110 = g.get(kind), g.get(kind + "110")
+        if b18 and b110:
+            if kind == "Open_defaults":
+                print("7. Eggdrop 1.10: its default file against 1.8's")
+            r = ms(b110, "cpu_time") / ms(b18, "cpu_time")
+            line("%-17s 1.10 %.0f us CPU, 1.8 %.0f us CPU: %.2fx (goal <= 1.2: %s)"
+                 % (kind, ms(b110, "cpu_time") * 1e3, ms(b18, "cpu_time") * 1e3, r, verdict(r, 1.2)))
 
 path = os.path.join(folder, "startup.txt")
 if os.path.exists(path):

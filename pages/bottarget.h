@@ -7,6 +7,7 @@
 #include "botversion.h"
 #include "configreader.h"
 
+class ControlDefaults;
 class SettingsPage;
 
 // The bot the file is written for: one value that every page reads while
@@ -30,6 +31,11 @@ public:
     // The pages that follow the target (createSettingsPages hands them over).
     void setPages(const QList<SettingsPage *> &pages) { m_pages = pages; }
 
+    // What the controls held when their pages were built: a page turning
+    // to another version says only the values that differ from it.
+    void setDefaults(const ControlDefaults *defaults) { m_defaults = defaults; }
+    const ControlDefaults *defaults() const { return m_defaults; }
+
     // The version an opened file is written for: 1.10 when it uses a form
     // only 1.10's rules take, else 1.8 (versionOfForms).
     static BotVersion ofFile(const ConfigReader::File &file);
@@ -40,4 +46,5 @@ signals:
 private:
     BotVersion m_value = BotVersion::Eggdrop18;
     QList<SettingsPage *> m_pages;
+    const ControlDefaults *m_defaults = nullptr;
 };

@@ -472,3 +472,27 @@ QList<const SectionReader::Command *> SectionReader::rest()
     }
     return kept;
 }
+
+void SectionReader::aliased(const QStringList &names, const std::function<void(const QString &)> &read)
+{
+    QString latest = names.constFirst();
+    int last = -1;
+    QList<int> others;
+    for (const QString &name : names) {
+        const QList<int> lines = unclaimed(QStringLiteral("set"), name);
+        others += lines;
+        if (!lines.isEmpty() && lines.last() > last) {
+            last = lines.last();
+            latest = name;
+        }
+    }
+    read(latest);
+    if (last < 0 || m_state[last] != State::Held)
+        return; // nothing held: the other names' lines are kept in order
+    if (latest != names.constFirst())
+        m_report.notes.append({command(last).line, QStringLiteral("%1 is written as %2, a name the bot "
+                                                                  "takes for the same setting")
+                                                       .arg(latest, names.constFirst())});
+    others.removeIf([this](int i) { return m_state[i] != State::Free; });
+    replace(others);
+}

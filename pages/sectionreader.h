@@ -143,6 +143,13 @@ public:
     QList<const Command *> rest();
     const OpenReport &report() const { return m_report; }
 
+    // A setting the bot takes under more than one name (global-flood-chan,
+    // default-flood-chan): `read` reads it by the name whose line comes
+    // last in the file (by the first name when none is there), and the
+    // other names' lines are replaced by the one it held. The first name is
+    // the one the page writes: a line held under another says so.
+    void aliased(const QStringList &names, const std::function<void(const QString &)> &read);
+
 private:
     enum class State : unsigned char { Free, Held, Owned, Replaced, Kept };
     enum class Form { Quoted, Bare };

@@ -13,6 +13,7 @@ public:
     explicit AdvancedPage(QObject *parent = nullptr);
     void emitSection(LineWriter &w) const override;
     void readSection(SectionReader &r) override;
+    void retarget(BotVersion from, BotVersion to, QStringList &lost) override;
 
     void CheckBox25Click();
     void CheckBox26Click();
@@ -22,5 +23,9 @@ protected:
     void build() override;
 
 private:
+    // Eggdrop 1.10's order, and its settings.
+    void emitSection110(LineWriter &w) const;
+    void readSection110(SectionReader &r);
+
     Ui::AdvancedPage ui;
 };

@@ -5,6 +5,7 @@
 #include "bottarget.h"
 #include "linewriter.h"
 #include "sectionreader.h"
+#include "targetchange.h"
 
 BasicPage::BasicPage(QObject *parent) : SettingsPage(parent)
 {
@@ -16,6 +17,8 @@ void BasicPage::build()
     ui.setupUi(sheet(0));
     connect(ui.CheckBox1, &QCheckBox::toggled, this, &BasicPage::CheckBox1Click);
     connect(ui.CheckBox2, &QCheckBox::toggled, this, &BasicPage::CheckBox2Click);
+    connect(ui.CheckBox210, &QCheckBox::toggled, this, &BasicPage::CheckBox210Click);
+    connect(ui.CheckBox211, &QCheckBox::toggled, this, &BasicPage::CheckBox211Click);
     connect(ui.ComboBox2, &QComboBox::currentIndexChanged, this, &BasicPage::ComboBox2Change);
 }
 
@@ -36,10 +39,35 @@ void BasicPage::ComboBox2Change()
     box.exec();
 }
 
-void BasicPage::retarget(BotVersion, BotVersion to, QStringList &)
+// Eggdrop 1.8's virtual host is my-hostname and my-ip, which the bot reads
+// as the IPv4 host, the later line winning; 1.10 has vhost4 and vhost6.
+void BasicPage::retarget(BotVersion from, BotVersion to, QStringList &lost)
 {
-    const QSignalBlocker quiet(ui.ComboBox2); // shown, not chosen
-    ui.ComboBox2->setCurrentIndex(to == BotVersion::Eggdrop110 ? 1 : 0);
+    {
+        const QSignalBlocker quiet(ui.ComboBox2); // shown, not chosen
+        ui.ComboBox2->setCurrentIndex(to == BotVersion::Eggdrop110 ? 1 : 0);
+    }
+    if (from == BotVersion::Eggdrop18 && to == BotVersion::Eggdrop110) {
+        ui.CheckBox210->setChecked(ui.CheckBox2->isChecked());
+        if (ui.CheckBox2->isChecked()) {
+            ui.Edit190->setText(ui.Edit9->text());
+            if (ui.Edit8->text() != ui.Edit9->text())
+                lost.append(QStringLiteral("Virtual Hostname: \"%1\" is not written for %2: the IPv4 "
+                                           "Host takes the IP, \"%3\", which the bot kept of the two")
+                                .arg(ui.Edit8->text(), TargetChange::botName(to), ui.Edit9->text()));
+        }
+    } else if (from == BotVersion::Eggdrop110 && to == BotVersion::Eggdrop18) {
+        ui.CheckBox2->setChecked(ui.CheckBox210->isChecked());
+        if (ui.CheckBox210->isChecked()) {
+            ui.Edit8->setText(ui.Edit190->text());
+            ui.Edit9->setText(ui.Edit190->text());
+        }
+        if (ui.CheckBox211->isChecked())
+            lost.append(QStringLiteral("IPv6 Host: \"%1\" is not written for %2")
+                            .arg(ui.Edit191->text(), TargetChange::botName(to)));
+        TargetChange::notWritten(botTarget()->defaults(), to, {{ui.CheckBox212, "Prefer IPv6"}}, lost);
+    }
+    enableVirtualHost();
 }
 
 void BasicPage::CheckBox1Click()
@@ -49,8 +77,29 @@ void BasicPage::CheckBox1Click()
 
 void BasicPage::CheckBox2Click()
 {
-    ui.Edit8->setEnabled(ui.CheckBox2->isChecked());
-    ui.Edit9->setEnabled(ui.CheckBox2->isChecked());
+    enableVirtualHost();
+}
+
+void BasicPage::CheckBox210Click()
+{
+    enableVirtualHost();
+}
+
+void BasicPage::CheckBox211Click()
+{
+    enableVirtualHost();
+}
+
+void BasicPage::enableVirtualHost()
+{
+    const bool v18 = target() == BotVersion::Eggdrop18;
+    ui.CheckBox2->setEnabled(v18);
+    ui.Edit8->setEnabled(v18 && ui.CheckBox2->isChecked());
+    ui.Edit9->setEnabled(v18 && ui.CheckBox2->isChecked());
+    for (QWidget *w : {ui.CheckBox210, ui.CheckBox211, ui.CheckBox212})
+        w->setEnabled(!v18);
+    ui.Edit190->setEnabled(!v18 && ui.CheckBox210->isChecked());
+    ui.Edit191->setEnabled(!v18 && ui.CheckBox211->isChecked());
 }
 
 void BasicPage::emitSection(LineWriter &w) const
@@ -62,9 +111,16 @@ void BasicPage::emitSection(LineWriter &w) const
     w.spaced("set network \"" + ui.Edit4->text() + "\"");
     w.spaced("set timezone \"" + ui.Edit5->text() + "\"");
     w.spaced("set offset \"" + ui.Edit6->text() + "\"");
+    if (w.target() == BotVersion::Eggdrop110) {
+        if (ui.CheckBox210->isChecked())
+            w.spaced("set vhost4 \"" + ui.Edit190->text() + "\"");
+        if (ui.CheckBox211->isChecked())
+            w.spaced("set vhost6 \"" + ui.Edit191->text() + "\"");
+        w.spacedFlag(ui.CheckBox212, "set prefer-ipv6");
+    }
     if (ui.CheckBox1->isChecked())
         w.spaced("addlang \"" + ui.Edit7->text() + "\"");
-    if (ui.CheckBox2->isChecked()) {
+    if (w.target() == BotVersion::Eggdrop18 && ui.CheckBox2->isChecked()) {
         w.plain("set my-hostname \"" + ui.Edit8->text() + "\"");
         w.spaced("set my-ip \"" + ui.Edit9->text() + "\"");
     }
@@ -78,6 +134,10 @@ void BasicPage::readSection(SectionReader &r)
     r.quoted("network", ui.Edit4);
     r.quoted("timezone", ui.Edit5);
     r.quoted("offset", ui.Edit6);
+    // Each version's virtual host is read for it alone: the other's lines
+    // are not written for it, and are kept as they stand.
+    if (r.target() == BotVersion::Eggdrop110)
+        readVirtualHost110(r);
     // One language fits the page; more calls are kept as they are.
     const QList<int> languages = r.unclaimed("addlang");
     const QString language =
@@ -89,6 +149,26 @@ void BasicPage::readSection(SectionReader &r)
         r.setText(ui.Edit7, language);
         r.hold(languages[0]);
     }
+    if (r.target() == BotVersion::Eggdrop18)
+        readVirtualHost18(r);
+}
+
+void BasicPage::readVirtualHost110(SectionReader &r)
+{
+    r.optionalQuoted("vhost4", ui.CheckBox210, ui.Edit190);
+    r.optionalQuoted("vhost6", ui.CheckBox211, ui.Edit191);
+    r.flag("prefer-ipv6", ui.CheckBox212);
+    r.setDefault(ui.CheckBox2);
+    r.setDefault(ui.Edit8);
+    r.setDefault(ui.Edit9);
+}
+
+void BasicPage::readVirtualHost18(SectionReader &r)
+{
+    for (QAbstractButton *box : {ui.CheckBox210, ui.CheckBox211, ui.CheckBox212})
+        r.setDefault(box);
+    r.setDefault(ui.Edit190);
+    r.setDefault(ui.Edit191);
     // The host name and the address are written together, or not at all.
     const QList<int> host = r.unclaimed("set", "my-hostname");
     const QList<int> ip = r.unclaimed("set", "my-ip");

@@ -3,8 +3,8 @@
 #include "settingspage.h"
 #include "ui_basicpage.h"
 
-// "Basic Settings": the bot's executable, identity, time zone, language and
-// virtual host.
+// "Basic Settings": the bot's executable, the bot version the file is for,
+// identity, time zone, language and virtual host.
 class BasicPage : public SettingsPage
 {
     Q_OBJECT
@@ -15,6 +15,8 @@ public:
 
     void CheckBox1Click();
     void CheckBox2Click();
+    void CheckBox210Click();
+    void CheckBox211Click();
     void ComboBox2Change();
 
     void retarget(BotVersion from, BotVersion to, QStringList &lost) override;
@@ -23,5 +25,10 @@ protected:
     void build() override;
 
 private:
+    // Each version's virtual host, and what the target enables of it.
+    void enableVirtualHost();
+    void readVirtualHost18(SectionReader &r);
+    void readVirtualHost110(SectionReader &r);
+
     Ui::BasicPage ui;
 };

@@ -62,6 +62,21 @@ void BotnetPage::emitSection(LineWriter &w) const
     w.empty();
     w.spacedFlag(ui.CheckBox9, "set share-unlinks");
     w.spacedFlag(ui.CheckBox10, "set protect-telnet");
+    if (w.target() == BotVersion::Eggdrop110) {
+        // Eggdrop 1.10's sample orders these anew.
+        w.spacedFlag(ui.CheckBox11, "set dcc-sanitycheck");
+        w.spaced("set ident-timeout " + ui.Edit31->text());
+        w.spacedFlag(ui.CheckBox12, "set require-p");
+        w.spacedFlag(ui.CheckBox13, "set open-telnets");
+        w.spacedFlag(ui.CheckBox14, "set stealth-telnets");
+        w.spacedFlag(ui.CheckBox15, "set use-telnet-banner");
+        w.spaced("set connect-timeout " + ui.Edit32->text());
+        w.spaced("set dcc-flood-thr " + ui.Edit33->text());
+        w.spaced("set telnet-flood " + ui.Edit34->text());
+        w.spacedFlag(ui.CheckBox16, "set paranoid-telnet-flood");
+        w.spaced("set resolve-timeout " + ui.Edit35->text());
+        return;
+    }
     w.spacedFlag(ui.CheckBox12, "set require-p");
     w.spacedFlag(ui.CheckBox11, "set dcc-sanitycheck");
     w.spacedFlag(ui.CheckBox13, "set open-telnets");
@@ -82,6 +97,20 @@ void BotnetPage::readSection(SectionReader &r)
     readRemoteBoots(r);
     r.flag("share-unlinks", ui.CheckBox9);
     r.flag("protect-telnet", ui.CheckBox10);
+    if (r.target() == BotVersion::Eggdrop110) {
+        r.flag("dcc-sanitycheck", ui.CheckBox11);
+        r.bare("ident-timeout", ui.Edit31);
+        r.flag("require-p", ui.CheckBox12);
+        r.flag("open-telnets", ui.CheckBox13);
+        r.flag("stealth-telnets", ui.CheckBox14);
+        r.flag("use-telnet-banner", ui.CheckBox15);
+        r.bare("connect-timeout", ui.Edit32);
+        r.bare("dcc-flood-thr", ui.Edit33);
+        r.bare("telnet-flood", ui.Edit34);
+        r.flag("paranoid-telnet-flood", ui.CheckBox16);
+        r.bare("resolve-timeout", ui.Edit35);
+        return;
+    }
     r.flag("require-p", ui.CheckBox12);
     r.flag("dcc-sanitycheck", ui.CheckBox11);
     r.flag("open-telnets", ui.CheckBox13);

@@ -12,6 +12,7 @@ public:
     explicit ConsoleFilesPage(QObject *parent = nullptr);
     void emitSection(LineWriter &w) const override;
     void readSection(SectionReader &r) override;
+    void retarget(BotVersion from, BotVersion to, QStringList &lost) override;
 
 protected:
     void build() override;

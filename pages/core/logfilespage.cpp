@@ -1,7 +1,9 @@
 #include "logfilespage.h"
 
+#include "bottarget.h"
 #include "linewriter.h"
 #include "sectionreader.h"
+#include "targetchange.h"
 
 LogFilesPage::LogFilesPage(QObject *parent) : SettingsPage(parent)
 {
@@ -24,17 +26,40 @@ void LogFilesPage::formShow()
     m_logFiles->setSelectedRow(1);
 }
 
+// Eggdrop 1.10 has no quick-logs, and its sample orders the rest anew.
+void LogFilesPage::retarget(BotVersion, BotVersion to, QStringList &lost)
+{
+    if (to == BotVersion::Eggdrop110)
+        TargetChange::notWritten(botTarget()->defaults(), to, {{ui.CheckBox3, "Quick Logs", "quick-logs"}},
+                                 lost);
+    TargetChange::enableFor(to, BotVersion::Eggdrop18, {ui.CheckBox3});
+}
+
 void LogFilesPage::emitSection(LineWriter &w) const
 {
     w.sectionBanner("LOG FILES");
     w.spaced("set max-logs " + ui.Edit10->text());
     w.spaced("set max-logsize " + ui.Edit11->text());
+    if (w.target() == BotVersion::Eggdrop110) {
+        writeLogFiles(w);
+        w.spacedFlag(ui.CheckBox4, "set log-time");
+        w.spacedFlag(ui.CheckBox5, "set keep-all-logs");
+        w.spaced("set logfile-suffix \"" + ui.Edit13->text() + "\"");
+        w.spaced("set switch-logfiles-at " + ui.Edit14->text());
+        w.spacedFlag(ui.CheckBox6, "set quiet-save");
+        return;
+    }
     w.spacedFlag(ui.CheckBox3, "set quick-logs");
     w.spacedFlag(ui.CheckBox4, "set log-time");
     w.spacedFlag(ui.CheckBox6, "set quiet-save");
     w.spaced("set switch-logfiles-at " + ui.Edit14->text());
     w.spacedFlag(ui.CheckBox5, "set keep-all-logs");
     w.spaced("set logfile-suffix \"" + ui.Edit13->text() + "\"");
+    writeLogFiles(w);
+}
+
+void LogFilesPage::writeLogFiles(LineWriter &w) const
+{
     // Only the first entry decides: later rows are written as they stand,
     // empty ones included. The bot's order is flags, channel, file name.
     if (!m_logFiles->isEmpty()) {
@@ -78,12 +103,27 @@ void LogFilesPage::readSection(SectionReader &r)
 {
     r.bare("max-logs", ui.Edit10);
     r.bare("max-logsize", ui.Edit11);
+    if (r.target() == BotVersion::Eggdrop110) {
+        r.setDefault(ui.CheckBox3); // a quick-logs line is kept as it stands
+        readLogFiles(r);
+        r.flag("log-time", ui.CheckBox4);
+        r.flag("keep-all-logs", ui.CheckBox5);
+        r.quoted("logfile-suffix", ui.Edit13);
+        r.bare("switch-logfiles-at", ui.Edit14);
+        r.flag("quiet-save", ui.CheckBox6);
+        return;
+    }
     r.flag("quick-logs", ui.CheckBox3);
     r.flag("log-time", ui.CheckBox4);
     r.flag("quiet-save", ui.CheckBox6);
     r.bare("switch-logfiles-at", ui.Edit14);
     r.flag("keep-all-logs", ui.CheckBox5);
     r.quoted("logfile-suffix", ui.Edit13);
+    readLogFiles(r);
+}
+
+void LogFilesPage::readLogFiles(SectionReader &r)
+{
     // Every logfile line the page can write goes into the list.
     QList<QStringList> rows;
     QList<int> lines;

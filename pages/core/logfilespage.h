@@ -13,6 +13,7 @@ public:
     void formShow() override;
     void emitSection(LineWriter &w) const override;
     void readSection(SectionReader &r) override;
+    void retarget(BotVersion from, BotVersion to, QStringList &lost) override;
 
     void Button1Click() { m_logFiles->add(); }
     void Button2Click() { m_logFiles->remove(); }
@@ -22,6 +23,9 @@ protected:
     void build() override;
 
 private:
+    void writeLogFiles(LineWriter &w) const;
+    void readLogFiles(SectionReader &r);
+
     Ui::LogFilesPage ui;
     ListEditor *m_logFiles = nullptr;
 };

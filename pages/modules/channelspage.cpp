@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "linewriter.h"
 #include "sectionreader.h"
 
@@ -55,12 +57,49 @@ void ChannelsPage::build()
     ui2.setupUi(sheet(1));
 }
 
+// The defaults of new channels, in Eggdrop 1.10's sample's order. The bot
+// takes each under a global- and a default- name (the times also under a
+// bare name); Eggdrop 1.8's file writes the global- names, 1.10's sample
+// the default- names.
+QList<ChannelsPage::ChannelDefault> ChannelsPage::channelDefaults() const
+{
+    return {
+        {"flood-chan", Kind::Bare, ui.Edit53},         {"flood-deop", Kind::Bare, ui.Edit54},
+        {"flood-kick", Kind::Bare, ui.Edit55},         {"flood-join", Kind::Bare, ui.Edit58},
+        {"flood-ctcp", Kind::Bare, ui.Edit57},         {"flood-nick", Kind::Bare, ui.Edit56},
+        {"aop-delay", Kind::Bare, ui.Edit59},          {"idle-kick", Kind::Flag, ui2.CheckBox32},
+        {"chanmode", Kind::Quoted, ui.Edit60},         {"stopnethack-mode", Kind::Bare, ui2.Edit61},
+        {"revenge-mode", Kind::Bare, ui2.Edit62},      {"ban-time", Kind::Bare, ui.Edit50},
+        {"exempt-time", Kind::Bare, ui.Edit51},        {"invite-time", Kind::Bare, ui.Edit52},
+    };
+}
+
+QString ChannelsPage::ChannelDefault::value() const
+{
+    if (kind == Kind::Flag)
+        return static_cast<const QAbstractButton *>(control)->isChecked() ? QStringLiteral("1")
+                                                                          : QStringLiteral("0");
+    const QString text = static_cast<const QLineEdit *>(control)->text();
+    return kind == Kind::Quoted ? QLatin1Char('"') + text + QLatin1Char('"') : text;
+}
+
 void ChannelsPage::emitSection(LineWriter &w) const
 {
     w.sectionBanner("MODULES");
     w.moduleBanner("CHANNELS");
     w.load(ui.CheckBox28, "channels");
     w.spaced("set chanfile \"" + ui.Edit49->text() + "\"");
+    if (w.target() == BotVersion::Eggdrop110) {
+        w.spacedFlag(ui.CheckBox29, "set force-expire");
+        w.spacedFlag(ui.CheckBox30, "set share-greet");
+        w.spacedFlag(ui.CheckBox31, "set use-info");
+        // One block of lines, as the sample has them.
+        for (const ChannelDefault &d : channelDefaults())
+            w.plain(QLatin1String("set default-") + QLatin1String(d.name) + QLatin1Char(' ') + d.value());
+        w.empty();
+        writeDefaultFlags(w);
+        return;
+    }
     w.spaced("set ban-time " + ui.Edit50->text());
     w.spaced("set exempt-time " + ui.Edit51->text());
     w.spaced("set invite-time " + ui.Edit52->text());
@@ -84,58 +123,120 @@ void ChannelsPage::emitSection(LineWriter &w) const
     w.spaced("}");
 }
 
+// Eggdrop 1.10's sample: the flags in alphabetical order, two to a line,
+// the second in a column of its own.
+void ChannelsPage::writeDefaultFlags(LineWriter &w) const
+{
+    QList<const ChannelFlag *> flags;
+    for (const ChannelFlag &flag : GlobalFlags)
+        flags.append(&flag);
+    std::ranges::sort(flags, [](const ChannelFlag *a, const ChannelFlag *b) {
+        return qstrcmp(a->name, b->name) < 0;
+    });
+    auto word = [this](const ChannelFlag *flag) {
+        return QLatin1String((ui2.*flag->box)->isChecked() ? "+" : "-") + QLatin1String(flag->name);
+    };
+    w.plain("set default-chanset {");
+    for (qsizetype i = 0; i < flags.size(); i += 2) {
+        QString line = QStringLiteral("        ") + word(flags[i]);
+        if (i + 1 < flags.size())
+            line = line.leftJustified(8 + 15) + QLatin1Char(' ') + word(flags[i + 1]);
+        w.plain(line);
+    }
+    w.spaced("}");
+}
+
 void ChannelsPage::readSection(SectionReader &r)
 {
     r.load(ui.CheckBox28, "channels");
     r.quoted("chanfile", ui.Edit49);
-    r.bare("ban-time", ui.Edit50);
-    r.bare("exempt-time", ui.Edit51);
-    r.bare("invite-time", ui.Edit52);
+    if (r.target() == BotVersion::Eggdrop110) {
+        r.flag("force-expire", ui.CheckBox29);
+        r.flag("share-greet", ui.CheckBox30);
+        r.flag("use-info", ui.CheckBox31);
+        for (const ChannelDefault &d : channelDefaults())
+            readDefault(r, d, {"default-", "global-", ""});
+        readGlobalFlags(r, {"default-chanset", "global-chanset"});
+        return;
+    }
+    const QList<ChannelDefault> defaults = channelDefaults();
+    auto read = [&](const char *name, const QStringList &prefixes) {
+        for (const ChannelDefault &d : defaults)
+            if (qstrcmp(d.name, name) == 0)
+                readDefault(r, d, prefixes);
+    };
+    for (const char *time : {"ban-time", "exempt-time", "invite-time"})
+        read(time, {"", "global-", "default-"});
     r.flag("force-expire", ui.CheckBox29);
     r.flag("share-greet", ui.CheckBox30);
     r.flag("use-info", ui.CheckBox31);
-    r.bare("global-flood-chan", ui.Edit53);
-    r.bare("global-flood-join", ui.Edit58);
-    r.bare("global-flood-kick", ui.Edit55);
-    r.bare("global-flood-nick", ui.Edit56);
-    r.bare("global-flood-deop", ui.Edit54);
-    r.bare("global-flood-ctcp", ui.Edit57);
-    r.bare("global-aop-delay", ui.Edit59);
-    r.quoted("global-chanmode", ui.Edit60);
-    r.flag("global-idle-kick", ui2.CheckBox32);
-    r.bare("global-stopnethack-mode", ui2.Edit61);
-    r.bare("global-revenge-mode", ui2.Edit62);
-    readGlobalFlags(r);
+    for (const char *name : {"flood-chan", "flood-join", "flood-kick", "flood-nick", "flood-deop",
+                             "flood-ctcp", "aop-delay", "chanmode", "idle-kick", "stopnethack-mode",
+                             "revenge-mode"})
+        read(name, {"global-", "default-"});
+    readGlobalFlags(r, {"global-chanset", "default-chanset"});
 }
 
-void ChannelsPage::readGlobalFlags(SectionReader &r)
+// Every name the bot takes counts, the last line deciding; a bare name only
+// for the times, which have one. The first prefix is the page's own.
+void ChannelsPage::readDefault(SectionReader &r, const ChannelDefault &d, const QStringList &prefixes)
 {
-    // The page holds the block it writes: every flag once, in its order,
-    // each with its + or -. Any other list is kept as it stands.
-    const QList<int> lines = r.unclaimed("set", "global-chanset");
-    QList<bool> on;
-    if (!lines.isEmpty()) {
-        const SectionReader::Command &c = r.command(lines.last());
-        const QStringList flags = c.words.size() == 3 && !c.byLine
-                                      ? c.words[2].text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)
-                                      : QStringList();
-        if (flags.size() == std::ssize(GlobalFlags)) {
-            for (qsizetype i = 0; i < flags.size(); ++i) {
-                const QString &f = flags[i];
-                if ((f[0] != u'+' && f[0] != u'-') || QStringView(f).mid(1) != QLatin1String(GlobalFlags[i].name))
-                    break;
-                on.append(f[0] == u'+');
-            }
+    const bool time = QByteArrayView(d.name).endsWith("-time");
+    QStringList names;
+    for (const QString &prefix : prefixes)
+        if (!prefix.isEmpty() || time)
+            names.append(prefix + QLatin1String(d.name));
+    r.aliased(names, [&](const QString &name) {
+        switch (d.kind) {
+        case Kind::Bare:
+            r.bare(name, static_cast<QLineEdit *>(d.control));
+            break;
+        case Kind::Quoted:
+            r.quoted(name, static_cast<QLineEdit *>(d.control));
+            break;
+        case Kind::Flag:
+            r.flag(name, static_cast<QAbstractButton *>(d.control));
+            break;
         }
-    }
-    if (on.size() != std::ssize(GlobalFlags)) {
+    });
+}
+
+void ChannelsPage::readGlobalFlags(SectionReader &r, const QStringList &names)
+{
+    // The page holds a block that gives every flag once, each with its +
+    // or -, in any order and layout (the bot takes them one by one). Any
+    // other list is kept as it stands.
+    r.aliased(names, [&](const QString &name) {
+        const QList<int> lines = r.unclaimed("set", name);
+        QHash<QString, bool> given;
+        bool whole = false;
+        if (!lines.isEmpty()) {
+            const SectionReader::Command &c = r.command(lines.last());
+            const QStringList flags =
+                c.words.size() == 3 && !c.byLine
+                    ? c.words[2].text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)
+                    : QStringList();
+            whole = flags.size() == std::ssize(GlobalFlags);
+            for (const QString &f : flags) {
+                const QString flag = f.mid(1);
+                if ((f[0] != u'+' && f[0] != u'-') || given.contains(flag)) {
+                    whole = false;
+                    break;
+                }
+                given.insert(flag, f[0] == u'+');
+            }
+            for (const ChannelFlag &flag : GlobalFlags)
+                whole = whole && given.contains(QLatin1String(flag.name));
+        }
+        if (!whole) {
+            for (const ChannelFlag &flag : GlobalFlags)
+                r.setDefault(ui2.*flag.box);
+            if (lines.isEmpty())
+                r.tookDefault(name);
+            return;
+        }
         for (const ChannelFlag &flag : GlobalFlags)
-            r.setDefault(ui2.*flag.box);
-        if (lines.isEmpty())
-            r.tookDefault("global-chanset");
-        return;
-    }
-    for (qsizetype i = 0; i < on.size(); ++i)
-        r.setChecked(ui2.*GlobalFlags[i].box, on[i]);
-    r.holdLast(lines);
+            r.setChecked(ui2.*flag.box, given.value(QLatin1String(flag.name)));
+        r.holdLast(lines);
+    });
 }

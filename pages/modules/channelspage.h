@@ -19,7 +19,18 @@ protected:
     void build() override;
 
 private:
-    void readGlobalFlags(SectionReader &r);
+    enum class Kind { Bare, Quoted, Flag };
+    struct ChannelDefault
+    {
+        const char *name; // after global- or default-
+        Kind kind;
+        QWidget *control;
+        QString value() const;
+    };
+    QList<ChannelDefault> channelDefaults() const;
+    void writeDefaultFlags(LineWriter &w) const;
+    void readDefault(SectionReader &r, const ChannelDefault &d, const QStringList &prefixes);
+    void readGlobalFlags(SectionReader &r, const QStringList &names);
     Ui::ChannelsPage ui;
     Ui::Channels2Page ui2;
 };

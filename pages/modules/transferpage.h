@@ -13,6 +13,7 @@ public:
     Placement placement() const override { return Placement::ModulesPage; }
     void emitSection(LineWriter &w) const override;
     void readSection(SectionReader &r) override;
+    void retarget(BotVersion from, BotVersion to, QStringList &lost) override;
 
 protected:
     void build() override;
