@@ -165,11 +165,14 @@ private slots:
         typeIntoMemoAtLine(last, QStringLiteral("set net-type \"Libera\"\n"));
         waitForCheck();
         QVERIFY2(entries().first().startsWith(onLast), qPrintable(entries().join('\n')));
-        // Whatever the switch has to say is answered, as a user would.
-        QTimer::singleShot(0, [] {
+        // Whatever a switch has to say is answered, as a user would.
+        QTimer answer;
+        answer.setInterval(5);
+        connect(&answer, &QTimer::timeout, [] {
             if (QWidget *box = QApplication::activeModalWidget())
                 box->close();
         });
+        answer.start();
         chooseItem("ComboBox2", 1);
         // 1.10 takes the name; what it says of the rest are warnings.
         QStringList said;

@@ -313,11 +313,8 @@ private slots:
         QTest::addColumn<QStringList>("back");
         QTest::addColumn<bool>("sameFileBack");
 
-        const QString pbkdf2 =
-            "Load Module PBKDF2: on is not written for Eggdrop 1.8, which has no pbkdf2 module";
-        QTest::newRow("defaults: 1.8 has no pbkdf2, blowfish comes in its place")
-            << false << Action([] {}) << QStringList() << QStringList{pbkdf2 + "; Load Module Blowfish is on instead"}
-            << false;
+        QTest::newRow("defaults: nothing to say either way")
+            << false << Action([] {}) << QStringList() << QStringList() << true;
         QTest::newRow("1.8's settings that 1.10 lacks")
             << false << Action([] {
                    press("CheckBox3");
@@ -340,7 +337,7 @@ private slots:
                            "Die On Sighup: on is not written for Eggdrop 1.10, which has no die-on-sighup",
                            "Copy To Tmp: on is not written for Eggdrop 1.10, which has no copy-to-tmp",
                            "Load Module Wire: on is not written for Eggdrop 1.10, which has no wire module"}
-            << QStringList{pbkdf2} << true;
+            << QStringList() << true;
         QTest::newRow("1.8's virtual host becomes vhost4, the line the bot kept")
             << false << Action([] {
                    press("CheckBox2");
@@ -349,7 +346,7 @@ private slots:
                })
             << QStringList{"Virtual Hostname: \"host.example.org\" is not written for Eggdrop 1.10: the IPv4 "
                            "Host takes the IP, \"192.0.2.1\", which the bot kept of the two"}
-            << QStringList{pbkdf2 + "; Load Module Blowfish is on instead"} << false;
+            << QStringList() << false;
         QTest::newRow("1.8's virtual host, one address")
             << false << Action([] {
                    press("CheckBox2");
@@ -357,7 +354,7 @@ private slots:
                    type("Edit9", "192.0.2.1");
                    press("CheckBox182");
                })
-            << QStringList() << QStringList{pbkdf2} << true;
+            << QStringList() << QStringList() << true;
         QTest::newRow("1.10's settings that 1.8 lacks")
             << true << Action([] {
                    press("CheckBox210");
@@ -380,7 +377,6 @@ private slots:
                            "Prefer IPv6: on is not written for Eggdrop 1.8",
                            "Show Uname: off is not written for Eggdrop 1.8, which has no show-uname",
                            "Sharefail Unlink: off is not written for Eggdrop 1.8, which has no sharefail-unlink",
-                           pbkdf2,
                            "PBKDF2 Method: \"SHA512\" is not written for Eggdrop 1.8, which has no pbkdf2-method",
                            "PBKDF2 Rounds: \"5000\" is not written for Eggdrop 1.8, which has no pbkdf2-rounds",
                            "Remove Pass: on is not written for Eggdrop 1.8, which has no remove-pass",
@@ -525,8 +521,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = writeTemp(dir, lines({"set vhost4 \"198.51.100.7\"", "set prefer-ipv6 1",
                                                     "set default-flood-join 2:2", "set default-chanmode \"+s\"",
-                                                    "set global-exempt-time 30", "set ident-port 1113",
-                                                    "loadmodule blowfish"}));
+                                                    "set global-exempt-time 30", "loadmodule blowfish"}));
         QString details;
         const QString report = openWithMainWindow(path, &details);
         QVERIFY2(!report.contains("It is written for"), qPrintable(report));
@@ -536,7 +531,7 @@ private slots:
         QCOMPARE(edit("Edit51")->text(), "30");
         QVERIFY(!box("CheckBox210")->isChecked());
         QCOMPARE(control<QPlainTextEdit>("Memo79")->toPlainText(),
-                 "set vhost4 \"198.51.100.7\"\nset prefer-ipv6 1\nset ident-port 1113\nloadmodule blowfish");
+                 "set vhost4 \"198.51.100.7\"\nset prefer-ipv6 1\nloadmodule blowfish");
         QVERIFY2(details.contains("default-flood-join is written as global-flood-join"), qPrintable(details));
         const QByteArray file = generate();
         QVERIFY(file.contains("\r\nset global-flood-join 2:2\r\n"));

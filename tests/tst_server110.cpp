@@ -407,7 +407,15 @@ private slots:
         press("CheckBox194");
         press("CheckBox192");
         const QByteArray sections110 = ownSections(generate());
-        QVERIFY(chooseVersion(Eggdrop18).isEmpty());
+        QCOMPARE(chooseVersion(Eggdrop18),
+                 QStringList({"Log In With SASL: on is not written for Eggdrop 1.8, which has no sasl",
+                              "Mechanism: ECDSA-NIST256P-CHALLENGE is not written for Eggdrop 1.8, which has no "
+                              "sasl-mechanism",
+                              "Username: \"quill\" is not written for Eggdrop 1.8, which has no sasl-username",
+                              "Account Notify: off is not written for Eggdrop 1.8, which has no account-notify",
+                              "Invite Notify: on is not written for Eggdrop 1.8, which has no invite-notify",
+                              "Cap Request: \"server-time\" is not written for Eggdrop 1.8, which has no "
+                              "cap-request"}));
         QCOMPARE(generate(), golden("default.conf"));
         QVERIFY(chooseVersion(Eggdrop110).isEmpty());
         QCOMPARE(ownSections(generate()), sections110);
@@ -516,8 +524,10 @@ private slots:
         randomState(seed, from == Eggdrop18 ? QList<int>{0, 1, 2, 3, 5} : QList<int>{0, 1, 2, 3, 9});
         const QByteArray before = generate();
         const QStringList said = chooseVersion(to);
+        // a server's brackets, or a value the other version does not write
         for (const QString &line : said)
-            QVERIFY2(line.startsWith("Server "), qPrintable(line));
+            QVERIFY2(line.startsWith("Server ") || line.contains(" is not written for Eggdrop "),
+                     qPrintable(line));
         chooseVersion(Version(from));
         compareLines(generate(), before);
     }

@@ -59,20 +59,9 @@ void OthersPage::retarget(BotVersion, BotVersion to, QStringList &lost)
     if (to == BotVersion::Eggdrop110) {
         TargetChange::notWritten(defaults, to, {{ui.CheckBox185, "Load Module Wire", "wire module"}}, lost);
     } else {
-        // The bot stops without an encryption module: where pbkdf2 was the
-        // one, blowfish takes its place.
-        if (ui.CheckBox215->isChecked()) {
-            QString line = QStringLiteral("Load Module PBKDF2: on is not written for %1, which has no "
-                                          "pbkdf2 module")
-                               .arg(TargetChange::botName(to));
-            if (!ui.CheckBox182->isChecked()) {
-                ui.CheckBox182->setChecked(true);
-                line += QStringLiteral("; Load Module Blowfish is on instead");
-            }
-            lost.append(line);
-        }
         TargetChange::notWritten(defaults, to,
-                                 {{ui.Edit192, "PBKDF2 Method", "pbkdf2-method"},
+                                 {{ui.CheckBox215, "Load Module PBKDF2", "pbkdf2 module"},
+                                  {ui.Edit192, "PBKDF2 Method", "pbkdf2-method"},
                                   {ui.Edit193, "PBKDF2 Rounds", "pbkdf2-rounds"},
                                   {ui.CheckBox216, "Remove Pass", "remove-pass"},
                                   {ui.ComboBox7, "Blowfish Mode", ""},

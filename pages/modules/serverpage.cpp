@@ -4,8 +4,10 @@
 
 #include <optional>
 
+#include "bottarget.h"
 #include "linewriter.h"
 #include "sectionreader.h"
+#include "targetchange.h"
 
 namespace {
 
@@ -169,6 +171,34 @@ void ServerPage::retarget(BotVersion from, BotVersion to, QStringList &lost)
 {
     if (from == to)
         return;
+    // What one version has and the other does not stays in its control,
+    // written again when the version is chosen again; a value the user set
+    // there is said.
+    if (to == BotVersion::Eggdrop18)
+        TargetChange::notWritten(botTarget()->defaults(), to,
+                                 {{ui3.CheckBox190, "Log In With SASL", "sasl"},
+                                  {ui3.ComboBox3, "Mechanism", "sasl-mechanism"},
+                                  {ui3.Edit162, "Username", "sasl-username"},
+                                  {ui3.Edit163, "Password", "sasl-password"},
+                                  {ui3.Edit164, "ECDSA Key File", "sasl-ecdsa-key"},
+                                  {ui3.CheckBox191, "Connect Without SASL", "sasl-continue"},
+                                  {ui3.Edit165, "SASL Timeout", "sasl-timeout"},
+                                  {ui3.CheckBox192, "Account Notify", "account-notify"},
+                                  {ui3.CheckBox193, "Extended Join", "extended-join"},
+                                  {ui3.CheckBox194, "Invite Notify", "invite-notify"},
+                                  {ui3.CheckBox195, "Message Tags", "message-tags"},
+                                  {ui3.CheckBox196, "Account Tag", "account-tag"},
+                                  {ui3.Edit166, "Cap Request", "cap-request"}},
+                                 lost);
+    else
+        TargetChange::notWritten(botTarget()->defaults(), to,
+                                 {{ui.CheckBox58, "Strict Servernames", "strict-servernames"},
+                                  {ui.CheckBox59, "Never Give Up", "never-give-up"},
+                                  {ui.Edit73, "Servlimit", "servlimit"},
+                                  {ui.CheckBox62, "Use Console r", "use-console-r"},
+                                  {ui.CheckBox63, "Debug Output", "debug-output"},
+                                  {ui.CheckBox64, "Strict Host", "strict-host"}},
+                                 lost);
     const Network was = chosenNetwork();
     const QString wasText = ui.ComboBox1->currentText();
     showVersion(to);
