@@ -27,6 +27,8 @@
 #include "botkit.h"
 #include "botrules.h"
 #include "botversion.h"
+#include <QComboBox>
+#include <QTimer>
 #include "testkit.h"
 
 using namespace testkit;
@@ -243,6 +245,81 @@ private slots:
             QVERIFY2(!run.output.contains(bad), run.output.constData());
         // The channel file too lands in the bot folder.
         QVERIFY(QFileInfo::exists(QDir(m_dir->path()).filePath(QStringLiteral("LamestBot.chan"))));
+    }
+
+    // Setups a user makes through the program for Eggdrop 1.10, as today's
+    // guides have them: each reaches the 1.10 bot's main loop and tries its
+    // server, and the check says the bot starts.
+    void runs110Setups_data()
+    {
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QByteArray>("trying");
+        const auto network = [](const char *name) {
+            auto *combo = control<QComboBox>("ComboBox1");
+            chooseItem("ComboBox1", combo->findText(QLatin1String(name)));
+            QCOMPARE(combo->currentText(), QLatin1String(name));
+        };
+        QTest::newRow("Libera, pbkdf2 for the passwords")
+            << Action([network] {
+                   network("Libera");
+                   QVERIFY(box("CheckBox215")->isChecked()); // loadmodule pbkdf2
+                   addServer("127.0.0.1", "6667");
+               })
+            << QByteArray("Trying server 127.0.0.1:6667");
+        QTest::newRow("a TLS server")
+            << Action([network] {
+                   network("Libera");
+                   addServer("127.0.0.1", "+6697");
+               })
+            << QByteArray("Trying server 127.0.0.1:+6697");
+        QTest::newRow("SASL PLAIN")
+            << Action([network] {
+                   network("Libera");
+                   press("CheckBox190");
+                   chooseItem("ComboBox3", 0);
+                   type("Edit162", "quillbot");
+                   type("Edit163", "s3cret");
+                   addServer("127.0.0.1", "+6697");
+               })
+            << QByteArray("Trying server 127.0.0.1:+6697");
+        QTest::newRow("pbkdf2 with blowfish for an old user file")
+            << Action([] {
+                   setChecked("CheckBox182", true);
+                   type("Edit193", "20000");
+                   addServer("127.0.0.1", "6667");
+               })
+            << QByteArray("Trying server 127.0.0.1:6667");
+    }
+
+    void runs110Setups()
+    {
+        QFETCH(Action, action);
+        QFETCH(QByteArray, trying);
+        if (!useBot(BotVersion::Eggdrop110))
+            return;
+        // Whatever the switch has to say is answered, as a user would.
+        QTimer answer;
+        answer.setInterval(5);
+        connect(&answer, &QTimer::timeout, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        answer.start();
+        chooseItem("ComboBox2", 1);
+        answer.stop();
+        action();
+        saveIntoBotFolder();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(readFile(m_file).contains("server add 127.0.0.1 "));
+        const Verdict verdict = checkWithProgram();
+        QVERIFY2(verdict.starts, qPrintable(verdict.output));
+        const BotRun run = runBot(m_bot, m_dir->path(), QFileInfo(m_file).fileName(), trying);
+        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
+        QVERIFY2(!run.stopped, run.output.constData());
+        QVERIFY2(run.output.contains(MainLoop) && run.output.contains(trying), run.output.constData());
+        for (const QByteArray &bad : BadLines)
+            QVERIFY2(!run.output.contains(bad), run.output.constData());
     }
 
     void stopsOnlyForWhatIsMissing_data()
