@@ -4,9 +4,13 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTableWidget>
 
 #include "listeditor.h"
+#include "settingspage.h"
+#include "typedtext.h"
 
 void ControlDefaults::capture(const QWidget *root)
 {
@@ -34,6 +38,69 @@ int ControlDefaults::index(const QComboBox *combo) const
     return m_values.value(combo, combo->currentIndex()).toInt();
 }
 
+ControlState::ControlState(const QList<SettingsPage *> &pages)
+{
+    for (const SettingsPage *page : pages) {
+        for (QWidget *sheet : page->sheets()) {
+            for (QAbstractButton *box : sheet->findChildren<QAbstractButton *>())
+                if (box->isCheckable())
+                    m_buttons.append({box, box->isChecked()});
+            for (QComboBox *combo : sheet->findChildren<QComboBox *>())
+                m_combos.append({combo, combo->currentIndex()});
+            for (QLineEdit *edit : sheet->findChildren<QLineEdit *>())
+                m_edits.append({edit, edit->text()});
+            for (QPlainTextEdit *memo : sheet->findChildren<QPlainTextEdit *>())
+                if (!memo->isReadOnly())
+                    m_memos.append({memo, typedText(memo->document())});
+        }
+        for (ListEditor *list : page->findChildren<ListEditor *>()) {
+            QList<QStringList> entries;
+            for (int row = 1; row < list->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < list->grid()->columnCount(); ++column)
+                    cells.append(list->cell(column, row));
+                entries.append(std::move(cells));
+            }
+            m_lists.append({list, std::move(entries), list->selectedRow()});
+        }
+    }
+}
+
+void ControlState::restore() const
+{
+    // The boxes first: their handlers enable and fill what they stand for.
+    for (const auto &[box, checked] : m_buttons) {
+        if (box->isChecked() == checked)
+            continue;
+        if (checked) {
+            box->setChecked(true);
+        } else if (QButtonGroup *group = box->group()) {
+            const bool exclusive = group->exclusive();
+            group->setExclusive(false);
+            box->setChecked(false);
+            group->setExclusive(exclusive);
+        } else {
+            const bool exclusive = box->autoExclusive();
+            box->setAutoExclusive(false);
+            box->setChecked(false);
+            box->setAutoExclusive(exclusive);
+        }
+    }
+    for (const auto &[combo, index] : m_combos)
+        if (combo->currentIndex() != index)
+            combo->setCurrentIndex(index);
+    for (const auto &[edit, text] : m_edits)
+        if (edit->text() != text)
+            edit->setText(text);
+    for (const auto &[memo, text] : m_memos)
+        if (typedText(memo->document()) != text)
+            memo->setPlainText(text);
+    for (const List &l : m_lists) {
+        l.list->setEntries(l.entries);
+        l.list->setSelectedRow(l.selectedRow);
+    }
+}
+
 namespace {
 
 // The index's key for a command's first word, or its first two: a
@@ -50,16 +117,17 @@ bool isBanner(const QString &line)
            || (line.startsWith(QLatin1String("# ")) && line.endsWith(QLatin1String(" MODULE #")));
 }
 
-// A word that reads the same between double quotes as where it stands.
-bool sameWhenQuoted(const ConfigReader::Word &w)
+// Whether `line`, written where the command stands, gives the bot the same
+// words: the same line, or the same words by Tcl's parser. A line that is
+// not whole Tcl is the same only as itself.
+bool sameForTheBot(const ConfigReader::Command &c, const QString &line)
 {
-    using Quoting = ConfigReader::Word::Quoting;
-    if (w.text.contains(QLatin1Char('\n')) || w.text.contains(QLatin1Char('"')))
+    if (line == c.text || line == c.singleLine())
+        return true;
+    if (c.byLine)
         return false;
-    if (w.quoting == Quoting::Braced)
-        return !w.text.contains(QLatin1Char('$')) && !w.text.contains(QLatin1Char('['))
-               && !w.text.contains(QLatin1Char('\\'));
-    return true;
+    const std::optional<QStringList> opened = ConfigReader::botWords(c.text);
+    return opened && opened == ConfigReader::botWords(line);
 }
 
 } // namespace
@@ -181,25 +249,44 @@ QString SectionReader::formValue(const Command &c, const QString &prefix, Form f
     return {};
 }
 
+// A value is taken from the shape of the program's line first, so that a
+// value holding a double quote or a bracket comes back as typed, and else
+// from Tcl's word; either only when the line the program writes with it
+// gives the bot the same words as the line it was read from.
 QString SectionReader::quotedAfter(const Command &c, const QString &prefix)
 {
-    QString value = formValue(c, prefix, Form::Quoted);
-    const int words = int(prefix.count(QLatin1Char(' ')));
-    if (value.isNull() && !c.byLine && c.words.size() == words + 1
-        && sameWhenQuoted(c.words[words]))
-        value = c.words[words].text;
-    return value;
+    const auto line = [&prefix](const QString &value) {
+        return prefix + QLatin1Char('"') + value + QLatin1Char('"');
+    };
+    if (const QString value = formValue(c, prefix, Form::Quoted);
+        !value.isNull() && sameForTheBot(c, line(value)))
+        return value;
+    return wordValue(c, prefix, line);
 }
 
 QString SectionReader::bareAfter(const Command &c, const QString &prefix)
 {
-    if (c.commentTail.isEmpty())
-        return formValue(c, prefix, Form::Bare);
     // "set max-logs 5 ;# five": the value as the program would write it
     // runs to the end of the line.
     Command whole = c;
     whole.text += c.commentTail;
-    return formValue(whole, prefix, Form::Bare);
+    const auto line = [&prefix](const QString &value) { return prefix + value; };
+    if (const QString value = formValue(whole, prefix, Form::Bare);
+        !value.isNull() && sameForTheBot(whole, line(value)))
+        return value;
+    return wordValue(c, prefix, line);
+}
+
+QString SectionReader::wordValue(const Command &c, const QString &prefix,
+                                 const std::function<QString(const QString &)> &line)
+{
+    const int words = int(prefix.count(QLatin1Char(' ')));
+    if (c.byLine || c.words.size() != words + 1)
+        return {};
+    const QString &value = c.words[words].text;
+    if (value.contains(QLatin1Char('\n')) || !sameForTheBot(c, line(value)))
+        return {};
+    return value;
 }
 
 QString SectionReader::quotedValue(const Command &c, const QString &name)
@@ -451,17 +538,65 @@ void SectionReader::keepValuesInOrder()
     }
 }
 
+// A setting that a later kept line sets again, where the page cannot hold
+// that line: the page writes its own line for it (its default) before the
+// kept ones. An earlier line of the file that is that very line, as a file
+// saved so has, is the page's own: kept too, it would come back one more
+// time with every open and save.
+void SectionReader::holdWhatPagesWrite()
+{
+    QHash<QString, int> lastFree;
+    for (int i = 0; i < m_file.commands.size(); ++i) {
+        const Command &c = m_file.commands[i];
+        if (m_state[i] == State::Free && !c.comment && c.words.size() > 1 && c.word(0) == QLatin1String("set"))
+            lastFree.insert(c.words[1].text, i);
+    }
+    QHash<QString, QString> written;
+    for (int i = 0; i < m_file.commands.size(); ++i) {
+        const Command &c = m_file.commands[i];
+        if (m_state[i] != State::Free || c.comment || c.words.size() < 2 || c.word(0) != QLatin1String("set")
+            || lastFree.value(c.words[1].text) == i)
+            continue;
+        if (written.isEmpty() && m_pagesText) {
+            ConfigReader::File pages;
+            ConfigReader::Error error;
+            ConfigReader::split(m_pagesText(), &pages, &error);
+            for (const Command &p : std::as_const(pages.commands))
+                if (!p.comment && p.words.size() > 1 && p.word(0) == QLatin1String("set"))
+                    written.insert(p.words[1].text, p.text);
+            m_pagesText = nullptr;
+        }
+        if (written.value(c.words[1].text) == c.text)
+            hold(i);
+    }
+}
+
 QList<const SectionReader::Command *> SectionReader::rest()
 {
     keepValuesInOrder();
+    holdWhatPagesWrite();
     QList<const Command *> kept;
+    m_report.commands = int(m_file.commands.size());
     for (int i = 0; i < m_file.commands.size(); ++i) {
-        if (m_state[i] != State::Free)
-            continue;
         const Command &c = m_file.commands[i];
+        switch (m_state[i]) {
+        case State::Held:
+        case State::Replaced:
+        case State::Kept:
+            continue;
+        case State::Owned:
+            ++m_report.ownComments;
+            continue;
+        case State::Free:
+            break;
+        }
         if (c.comment) {
-            if (!isBanner(c.text))
+            if (isBanner(c.text)) {
+                ++m_report.ownComments;
+            } else {
+                ++m_report.droppedComments;
                 m_report.comments += c.lastLine - c.line + 1;
+            }
             continue;
         }
         m_state[i] = State::Kept;

@@ -14,7 +14,9 @@ class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class ListEditor;
+class SettingsPage;
 class QWidget;
 
 // What every control of the main window holds before the user changes
@@ -33,6 +35,29 @@ private:
     QHash<const QObject *, QVariant> m_values;
 };
 
+// Everything the pages' controls hold, taken before an open sets them and
+// put back when the open is cancelled half way: an open applies entirely
+// or not at all.
+class ControlState
+{
+public:
+    explicit ControlState(const QList<SettingsPage *> &pages);
+    void restore() const;
+
+private:
+    QList<std::pair<QAbstractButton *, bool>> m_buttons;
+    QList<std::pair<QComboBox *, int>> m_combos;
+    QList<std::pair<QLineEdit *, QString>> m_edits;
+    QList<std::pair<QPlainTextEdit *, QString>> m_memos;
+    struct List
+    {
+        ListEditor *list;
+        QList<QStringList> entries;
+        int selectedRow;
+    };
+    QList<List> m_lists;
+};
+
 // What opening a file did, for the user.
 struct OpenReport
 {
@@ -41,14 +66,21 @@ struct OpenReport
         int line = 0;
         QString text;
     };
+    int commands = 0;        // commands read, comments included: the five below
     int settings = 0;        // commands that went to controls
     QList<Line> kept;        // commands kept word for word on the kept-lines page
     QList<Line> replaced;    // set again later in the file: the later line counts
+    int ownComments = 0;     // comments the pages write themselves (banners, "#set ...")
+    int droppedComments = 0; // other comments, dropped
+    int comments = 0;        // the lines of the comments dropped
     QList<Line> notes;       // how a line was taken
-    int comments = 0;        // comment lines dropped
     QStringList defaults;    // settings the file does not have
     bool latin1 = false;
     bool byteOrderMark = false;
+    // Where the bot stops with the file as it was opened, and why: the
+    // check's first error (botStopsAt 0 when the bot starts with it).
+    int botStopsAt = 0;
+    QString botStops;
 };
 
 // The reading half of the pages: each page claims the commands of an opened
@@ -130,6 +162,9 @@ public:
     // radio buttons); -1 when the value is none of them.
     static int flagValue(const Command &c, const QString &name, int highest = 1);
 
+    // What the pages other than the kept-lines page write, asked for once
+    // they have read, when rest() needs it.
+    void setPagesText(std::function<QString()> text) { m_pagesText = std::move(text); }
     // Once every page has read: the commands nobody claimed, in order.
     QList<const Command *> rest();
     const OpenReport &report() const { return m_report; }
@@ -143,7 +178,12 @@ private:
     // differently before it, the line is kept in its place instead.
     void holdValue(int index, std::function<void()> reset);
     void keepValuesInOrder();
+    void holdWhatPagesWrite();
     static QString formValue(const Command &c, const QString &prefix, Form form);
+    // Tcl's last word as the value, when `line` with it gives the bot the
+    // same words.
+    static QString wordValue(const Command &c, const QString &prefix,
+                             const std::function<QString(const QString &)> &line);
     static QString settingValue(const Command &c, const QString &name, Form form);
     QString commentValue(const QString &name, Form form);
     void optionalSetting(const QString &name, QAbstractButton *enable, QLineEdit *edit, Form form);
@@ -155,5 +195,6 @@ private:
     int m_holds = 0;
     QHash<int, std::function<void()>> m_values;    // held values, and how to undo them
     QHash<QString, QList<int>> m_index;
+    std::function<QString()> m_pagesText;
     OpenReport m_report;
 };
