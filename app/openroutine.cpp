@@ -214,18 +214,28 @@ void chooseAndOpen(TForm1 *window, QFileDialog *&dialog)
 bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
               ConfigReader::Error *error, const Progress &progress)
 {
-    // The reader pass: the first half of the way.
+    auto cancelled = [error] {
+        *error = {0, QString(), true};
+        return false;
+    };
+    // The reader pass: the first 40 % of the way.
     ConfigReader::File file;
     ConfigReader::Progress reading;
     if (progress)
         reading = [&progress](qint64 done, qint64 total) {
-            return progress(int(total > 0 ? done * 500 / total : 500));
+            return progress(int(total > 0 ? done * 400 / total : 400));
         };
     if (!ConfigReader::read(bytes, &file, error, reading))
         return false;
-    // The check of the text as it was opened runs beside the pages.
+    // The check of the text as it was opened. It forks, and Tcl's locks
+    // must be free then: nothing else uses Tcl while it starts.
     auto findings = std::make_shared<QList<ConfigCheck::Finding>>();
     Aside checking([findings, text = std::move(file.text)] { *findings = ConfigCheck::check(text); });
+    std::function<bool()> tick;
+    if (progress)
+        tick = [&progress] { return progress(550); };
+    if (!checking.wait(tick))
+        return cancelled();
 
     // From here on nothing can fail; but the user may cancel, and then what
     // the controls held is put back.
@@ -233,12 +243,6 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
     std::optional<ControlState> before;
     if (progress)
         before.emplace(pages);
-    auto cancelled = [&] {
-        if (before)
-            before->restore();
-        *error = {0, QString(), true};
-        return false;
-    };
     SectionReader reader(file, window->controlDefaults());
     SettingsPage *rest = nullptr;
     for (int i = 0; i < pages.size(); ++i) {
@@ -246,8 +250,10 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
             rest = pages[i];
         else
             pages[i]->read(reader);
-        if (progress && !progress(500 + int(400 * (i + 1) / pages.size())))
+        if (progress && !progress(700 + int(300 * (i + 1) / pages.size()))) {
+            before->restore();
             return cancelled();
+        }
     }
     if (rest) {
         // What the other pages write now, for the lines of the file that
@@ -261,11 +267,6 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
         });
         rest->read(reader);
     }
-    std::function<bool()> tick;
-    if (progress)
-        tick = [&progress] { return progress(950); };
-    if (!checking.wait(tick))
-        return cancelled();
     *report = reader.report();
     for (const ConfigCheck::Finding &f : std::as_const(*findings)) {
         if (f.severity == ConfigCheck::Finding::Severity::Error) {

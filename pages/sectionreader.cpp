@@ -156,8 +156,27 @@ QList<int> SectionReader::unclaimed(const QString &first, const QString &second)
     return found;
 }
 
+// A command that is in the file twice over, the same text: the page holds
+// the earlier, so that the later stays kept in its place, as it is in a
+// file saved with one of them kept.
+int SectionReader::earliestTwin(int index)
+{
+    const Command &c = command(index);
+    if (c.comment || c.words.isEmpty() || c.word(0) == QLatin1String("set"))
+        return index;
+    QHash<QString, Twins> &texts = m_twins[c.words[0].text];
+    if (texts.isEmpty())
+        for (int i : m_index.value(c.words[0].text))
+            texts[command(i).text].lines.append(i);
+    Twins &twins = texts[c.text];
+    while (twins.next < twins.lines.size() && m_state[twins.lines[twins.next]] != State::Free)
+        ++twins.next;
+    return twins.next < twins.lines.size() ? std::min(index, twins.lines[twins.next]) : index;
+}
+
 void SectionReader::hold(int index, const QString &note)
 {
+    index = earliestTwin(index);
     m_holdOrder[index] = m_holds++;
     m_state[index] = State::Held;
     if (!command(index).commentTail.isEmpty() && index + 1 < m_state.size())
@@ -490,28 +509,37 @@ void SectionReader::keepValuesInOrder()
 {
     if (m_values.isEmpty())
         return;
-    QHash<QString, QList<int>> setters;
+    QHash<QString, QList<int>> setters; // in the file's order
+    QHash<QString, QList<int>> held;    // the held ones among them
     for (int i = 0; i < m_file.commands.size(); ++i) {
         const Command &c = m_file.commands[i];
-        if (!c.comment && c.words.size() > 1 && c.words[0].text == QLatin1String("set"))
+        if (!c.comment && c.words.size() > 1 && c.words[0].text == QLatin1String("set")) {
             setters[c.words[1].text].append(i);
+            if (m_state[i] == State::Held)
+                held[c.words[1].text].append(i);
+        }
     }
     static const QRegularExpression reference(
         QStringLiteral("\\$(?:\\{([^}]*)\\}|([A-Za-z0-9_]+(?:::[A-Za-z0-9_]+)*))"));
-    // The line that set `name` last before `index`: in the opened file, and
-    // in the saved one, where held lines run in the order they were held
-    // and every kept line after them.
-    auto lastBefore = [&](const QString &name, int index, bool saved) {
-        int found = -1;
-        for (int s : setters.value(name)) {
-            if (s == index)
-                continue;
-            const bool before = saved ? m_state[s] == State::Held && m_holdOrder[s] < m_holdOrder[index]
-                                      : s < index;
-            if (before && (found < 0 || (saved ? m_holdOrder[s] > m_holdOrder[found] : s > found)))
-                found = s;
-        }
-        return found;
+    // Whether the value at `index` would read `name` from another line in
+    // the saved file, where held lines run in the order they were held and
+    // every kept line after them. Only a line that is there to read counts:
+    // one the file does not have yet, or one replaced by a later line that
+    // a page holds, is read from nowhere in the saved file either.
+    auto readsAnother = [&](const QString &name, int index) {
+        const QList<int> &lines = setters[name];
+        const auto at = std::lower_bound(lines.cbegin(), lines.cend(), index);
+        const int opened = at == lines.cbegin() ? -1 : *(at - 1);
+        if (opened < 0 || m_state[opened] == State::Replaced)
+            return false;
+        if (m_state[opened] != State::Held)
+            return true; // kept: it runs after every held line
+        int saved = -1;
+        for (int s : std::as_const(held[name]))
+            if (s != index && m_holdOrder[s] < m_holdOrder[index]
+                && (saved < 0 || m_holdOrder[s] > m_holdOrder[saved]))
+                saved = s;
+        return saved != opened;
     };
     for (bool changed = true; changed;) {
         changed = false;
@@ -522,8 +550,7 @@ void SectionReader::keepValuesInOrder()
             for (auto m = reference.globalMatch(c.text, c.text.indexOf(c.word(1)) + c.word(1).size());
                  m.hasNext() && !moved;) {
                 const QRegularExpressionMatch match = m.next();
-                const QString name = match.captured(1).isNull() ? match.captured(2) : match.captured(1);
-                moved = lastBefore(name, index, false) != lastBefore(name, index, true);
+                moved = readsAnother(match.captured(1).isNull() ? match.captured(2) : match.captured(1), index);
             }
             if (!moved) {
                 ++v;
@@ -531,6 +558,7 @@ void SectionReader::keepValuesInOrder()
             }
             v.value()();
             m_state[index] = State::Free;
+            held[c.word(1)].removeOne(index);
             --m_report.settings;
             v = m_values.erase(v);
             changed = true;

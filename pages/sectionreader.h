@@ -179,6 +179,7 @@ private:
     void holdValue(int index, std::function<void()> reset);
     void keepValuesInOrder();
     void holdWhatPagesWrite();
+    int earliestTwin(int index);
     static QString formValue(const Command &c, const QString &prefix, Form form);
     // Tcl's last word as the value, when `line` with it gives the bot the
     // same words.
@@ -195,6 +196,12 @@ private:
     int m_holds = 0;
     QHash<int, std::function<void()>> m_values;    // held values, and how to undo them
     QHash<QString, QList<int>> m_index;
+    struct Twins
+    {
+        QList<int> lines; // the commands of one text
+        int next = 0;     // none before it is free
+    };
+    QHash<QString, QHash<QString, Twins>> m_twins; // by first word, then text
     std::function<QString()> m_pagesText;
     OpenReport m_report;
 };

@@ -27,10 +27,16 @@ void KeptPage::emitSection(LineWriter &w) const
 void KeptPage::readSection(SectionReader &r)
 {
     QString text;
-    for (const SectionReader::Command *c : r.rest()) {
-        if (!text.isEmpty())
+    const QList<const SectionReader::Command *> kept = r.rest();
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (i > 0)
             text += QLatin1Char('\n');
-        text += c->text;
+        text += kept[i]->text;
+        // A line that is not whole Tcl is read as that line alone only when
+        // the line after it cannot be the rest of its value: an empty line
+        // keeps the next command from being taken for it.
+        if (kept[i]->byLine && i + 1 < kept.size())
+            text += QLatin1Char('\n');
     }
     if (typedText(ui.Memo79->document()) != text)
         ui.Memo79->setPlainText(text);

@@ -146,8 +146,10 @@ void IrcPage::readMessageCommand(SectionReader &r, const QString &name, QCheckBo
     for (int i : r.unclaimed("bind", "msg")) {
         const QString rest = r.bareAfter(r.command(i), QStringLiteral("bind msg - "));
         if (rest.endsWith(handler)) {
+            // The first: the others stay after it, kept as they stand.
             renamed = rest.chopped(handler.size());
             bind = i;
+            break;
         }
     }
     bool unbound = false;
