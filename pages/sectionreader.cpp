@@ -133,8 +133,7 @@ bool sameForTheBot(const ConfigReader::Command &c, const QString &line)
 } // namespace
 
 SectionReader::SectionReader(const ConfigReader::File &file, const ControlDefaults &defaults)
-    : m_file(file), m_defaults(defaults), m_state(file.commands.size(), State::Free),
-      m_holdOrder(file.commands.size(), -1)
+    : m_file(file), m_defaults(defaults), m_state(file.commands.size(), State::Free)
 {
     m_index.reserve(file.commands.size() * 2);
     for (int i = 0; i < file.commands.size(); ++i) {
@@ -177,7 +176,6 @@ int SectionReader::earliestTwin(int index)
 void SectionReader::hold(int index, const QString &note)
 {
     index = earliestTwin(index);
-    m_holdOrder[index] = m_holds++;
     m_state[index] = State::Held;
     if (!command(index).commentTail.isEmpty() && index + 1 < m_state.size())
         m_state[index + 1] = State::Owned; // the comment went into the value
@@ -280,7 +278,7 @@ QString SectionReader::quotedAfter(const Command &c, const QString &prefix)
     if (const QString value = formValue(c, prefix, Form::Quoted);
         !value.isNull() && sameForTheBot(c, line(value)))
         return value;
-    return wordValue(c, prefix, line);
+    return wordValue(c, prefix, line, Form::Quoted);
 }
 
 QString SectionReader::bareAfter(const Command &c, const QString &prefix)
@@ -293,16 +291,20 @@ QString SectionReader::bareAfter(const Command &c, const QString &prefix)
     if (const QString value = formValue(whole, prefix, Form::Bare);
         !value.isNull() && sameForTheBot(whole, line(value)))
         return value;
-    return wordValue(c, prefix, line);
+    return wordValue(c, prefix, line, Form::Bare);
 }
 
 QString SectionReader::wordValue(const Command &c, const QString &prefix,
-                                 const std::function<QString(const QString &)> &line)
+                                 const std::function<QString(const QString &)> &line, Form form)
 {
-    const int words = int(prefix.count(QLatin1Char(' ')));
-    if (c.byLine || c.words.size() != words + 1)
+    // A quoted value is one word; a bare one is the words after the prefix,
+    // one blank between them.
+    const int first = int(prefix.count(QLatin1Char(' ')));
+    if (c.byLine || c.words.size() <= first || (form == Form::Quoted && c.words.size() != first + 1))
         return {};
-    const QString &value = c.words[words].text;
+    QString value = c.words[first].text;
+    for (qsizetype w = first + 1; w < c.words.size(); ++w)
+        value += QLatin1Char(' ') + c.words[w].text;
     if (value.contains(QLatin1Char('\n')) || !sameForTheBot(c, line(value)))
         return {};
     return value;
@@ -505,6 +507,44 @@ void SectionReader::holdValue(int index, std::function<void()> reset)
         m_values.insert(index, std::move(reset));
 }
 
+const SectionReader::Written &SectionReader::written()
+{
+    if (m_pagesText) {
+        ConfigReader::File pages;
+        ConfigReader::Error error;
+        ConfigReader::split(m_pagesText(), &pages, &error);
+        m_pagesText = nullptr;
+        for (const Command &c : std::as_const(pages.commands)) {
+            if (c.comment || c.words.size() < 2 || c.word(0) != QLatin1String("set"))
+                continue;
+            m_written.text.insert(c.words[1].text, c.text);
+            m_written.at.insert(c.words[1].text, int(m_written.at.size()));
+        }
+    }
+    return m_written;
+}
+
+// A setting that a later kept line sets again, where the page cannot hold
+// that line: the page writes its own line for it (its default) before the
+// kept ones. An earlier line of the file that is that very line, as a file
+// saved so has, is the page's own: kept too, it would come back one more
+// time with every open and save.
+void SectionReader::holdWhatPagesWrite()
+{
+    QHash<QString, int> lastFree;
+    for (int i = 0; i < m_file.commands.size(); ++i) {
+        const Command &c = m_file.commands[i];
+        if (m_state[i] == State::Free && !c.comment && c.words.size() > 1 && c.word(0) == QLatin1String("set"))
+            lastFree.insert(c.words[1].text, i);
+    }
+    for (int i = 0; i < m_file.commands.size(); ++i) {
+        const Command &c = m_file.commands[i];
+        if (m_state[i] == State::Free && !c.comment && c.words.size() > 1 && c.word(0) == QLatin1String("set")
+            && lastFree.value(c.words[1].text) != i && written().text.value(c.words[1].text) == c.text)
+            hold(i);
+    }
+}
+
 void SectionReader::keepValuesInOrder()
 {
     if (m_values.isEmpty())
@@ -519,27 +559,29 @@ void SectionReader::keepValuesInOrder()
                 held[c.words[1].text].append(i);
         }
     }
+    // Where a held line runs in the saved file: where its page writes it.
+    // Every kept line runs after them.
+    const Written &saved = written();
+    auto at = [&saved, this](int index) { return saved.at.value(command(index).words[1].text, -1); };
     static const QRegularExpression reference(
         QStringLiteral("\\$(?:\\{([^}]*)\\}|([A-Za-z0-9_]+(?:::[A-Za-z0-9_]+)*))"));
     // Whether the value at `index` would read `name` from another line in
-    // the saved file, where held lines run in the order they were held and
-    // every kept line after them. Only a line that is there to read counts:
-    // one the file does not have yet, or one replaced by a later line that
-    // a page holds, is read from nowhere in the saved file either.
+    // the saved file. Only a line that is there to read counts: one the
+    // file does not have yet, or one replaced by a later line that a page
+    // holds, is read from nowhere in the saved file either.
     auto readsAnother = [&](const QString &name, int index) {
         const QList<int> &lines = setters[name];
-        const auto at = std::lower_bound(lines.cbegin(), lines.cend(), index);
-        const int opened = at == lines.cbegin() ? -1 : *(at - 1);
+        const auto before = std::lower_bound(lines.cbegin(), lines.cend(), index);
+        const int opened = before == lines.cbegin() ? -1 : *(before - 1);
         if (opened < 0 || m_state[opened] == State::Replaced)
             return false;
         if (m_state[opened] != State::Held)
             return true; // kept: it runs after every held line
-        int saved = -1;
+        int found = -1;
         for (int s : std::as_const(held[name]))
-            if (s != index && m_holdOrder[s] < m_holdOrder[index]
-                && (saved < 0 || m_holdOrder[s] > m_holdOrder[saved]))
-                saved = s;
-        return saved != opened;
+            if (s != index && at(s) < at(index) && (found < 0 || at(s) > at(found)))
+                found = s;
+        return found != opened;
     };
     for (bool changed = true; changed;) {
         changed = false;
@@ -566,43 +608,10 @@ void SectionReader::keepValuesInOrder()
     }
 }
 
-// A setting that a later kept line sets again, where the page cannot hold
-// that line: the page writes its own line for it (its default) before the
-// kept ones. An earlier line of the file that is that very line, as a file
-// saved so has, is the page's own: kept too, it would come back one more
-// time with every open and save.
-void SectionReader::holdWhatPagesWrite()
-{
-    QHash<QString, int> lastFree;
-    for (int i = 0; i < m_file.commands.size(); ++i) {
-        const Command &c = m_file.commands[i];
-        if (m_state[i] == State::Free && !c.comment && c.words.size() > 1 && c.word(0) == QLatin1String("set"))
-            lastFree.insert(c.words[1].text, i);
-    }
-    QHash<QString, QString> written;
-    for (int i = 0; i < m_file.commands.size(); ++i) {
-        const Command &c = m_file.commands[i];
-        if (m_state[i] != State::Free || c.comment || c.words.size() < 2 || c.word(0) != QLatin1String("set")
-            || lastFree.value(c.words[1].text) == i)
-            continue;
-        if (written.isEmpty() && m_pagesText) {
-            ConfigReader::File pages;
-            ConfigReader::Error error;
-            ConfigReader::split(m_pagesText(), &pages, &error);
-            for (const Command &p : std::as_const(pages.commands))
-                if (!p.comment && p.words.size() > 1 && p.word(0) == QLatin1String("set"))
-                    written.insert(p.words[1].text, p.text);
-            m_pagesText = nullptr;
-        }
-        if (written.value(c.words[1].text) == c.text)
-            hold(i);
-    }
-}
-
 QList<const SectionReader::Command *> SectionReader::rest()
 {
-    keepValuesInOrder();
     holdWhatPagesWrite();
+    keepValuesInOrder();
     QList<const Command *> kept;
     m_report.commands = int(m_file.commands.size());
     for (int i = 0; i < m_file.commands.size(); ++i) {

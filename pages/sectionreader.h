@@ -177,14 +177,22 @@ private:
     // lines before it; where the saved file would set that setting
     // differently before it, the line is kept in its place instead.
     void holdValue(int index, std::function<void()> reset);
+    // The "set" lines the pages other than the kept-lines page write: each
+    // setting's text and its place among them.
+    struct Written
+    {
+        QHash<QString, QString> text;
+        QHash<QString, int> at;
+    };
+    const Written &written();
     void keepValuesInOrder();
     void holdWhatPagesWrite();
     int earliestTwin(int index);
     static QString formValue(const Command &c, const QString &prefix, Form form);
-    // Tcl's last word as the value, when `line` with it gives the bot the
-    // same words.
+    // Tcl's words after the prefix as the value, when `line` with it gives
+    // the bot the same words.
     static QString wordValue(const Command &c, const QString &prefix,
-                             const std::function<QString(const QString &)> &line);
+                             const std::function<QString(const QString &)> &line, Form form);
     static QString settingValue(const Command &c, const QString &name, Form form);
     QString commentValue(const QString &name, Form form);
     void optionalSetting(const QString &name, QAbstractButton *enable, QLineEdit *edit, Form form);
@@ -192,8 +200,6 @@ private:
     const ConfigReader::File &m_file;
     const ControlDefaults &m_defaults;
     QList<State> m_state;
-    QList<int> m_holdOrder;                        // when each line was held
-    int m_holds = 0;
     QHash<int, std::function<void()>> m_values;    // held values, and how to undo them
     QHash<QString, QList<int>> m_index;
     struct Twins
@@ -203,5 +209,6 @@ private:
     };
     QHash<QString, QHash<QString, Twins>> m_twins; // by first word, then text
     std::function<QString()> m_pagesText;
+    Written m_written;
     OpenReport m_report;
 };
