@@ -141,7 +141,8 @@ private:
     Parse parse(qsizetype pos, qsizetype limit, bool withWords);
     qsizetype commentEnd(qsizetype pos) const;
     qsizetype blockEnd(qsizetype pos, qsizetype lineEnd);
-    bool continues(qsizetype lineEnd) const;
+    bool continues(qsizetype lineEnd, bool backslash) const;
+    bool continued(qsizetype pos, qsizetype lineEnd) const;
     bool joinedRest(qsizetype pos, qsizetype lineEnd, bool endsQuoted);
     bool fail(int line, const QString &message);
 
@@ -310,21 +311,31 @@ qsizetype Reader::blockEnd(qsizetype pos, qsizetype lineEnd)
     }
 }
 
-// Whether the line after a program line that Tcl finds open at its end is
-// the rest of its value, written by hand over several lines: neither empty,
-// a comment nor a program line, as every line after one of the program's
-// own is.
-bool Reader::continues(qsizetype lineEnd) const
+// Whether the line after a program line that Tcl finds open at its end, or
+// that a backslash continues, is the rest of its value, written by hand
+// over several lines: neither empty, a comment (after a backslash, Tcl
+// takes a '#' for a word) nor a program line, as every line after one of
+// the program's own is.
+bool Reader::continues(qsizetype lineEnd, bool backslash) const
 {
     qsizetype i = lineEnd + 1;
     while (i < n && isBlank(s[i]))
         ++i;
-    if (i >= n || s[i] == '\n' || s[i] == '#')
+    if (i >= n || s[i] == '\n' || (s[i] == '#' && !backslash))
         return false;
     qsizetype end = i;
     while (end < n && !isBlank(s[end]) && s[end] != '\n')
         ++end;
     return !isProgramWord({s + i, size_t(end - i)});
+}
+
+// Whether a backslash at its end joins the next line to the line.
+bool Reader::continued(qsizetype pos, qsizetype lineEnd) const
+{
+    qsizetype i = lineEnd;
+    while (i > pos && s[i - 1] == '\\')
+        --i;
+    return (lineEnd - i) % 2 == 1;
 }
 
 // After a program line's first command ends at a ";": whether the rest of
@@ -405,8 +416,10 @@ bool Reader::run()
             // line after one of the program's own is): a value written by
             // hand over several lines. A part of the text that such a parse
             // went over in vain is not gone over again.
-            if (programLine && p.outcome == Parse::Outcome::Open && lineEnd < n
-                && pos >= m_wholeScanned && continues(lineEnd)) {
+            const bool open = p.outcome == Parse::Outcome::Open;
+            const bool backslash = p.outcome == Parse::Outcome::Ok && !p.semicolon && continued(pos, lineEnd);
+            if (programLine && (open || backslash) && lineEnd < n && pos >= m_wholeScanned
+                && continues(lineEnd, backslash)) {
                 Parse whole = parse(pos, n, true);
                 if (whole.outcome == Parse::Outcome::Ok)
                     p = std::move(whole);

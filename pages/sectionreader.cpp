@@ -281,12 +281,13 @@ QString SectionReader::quotedAfter(const Command &c, const QString &prefix)
     return wordValue(c, prefix, line, Form::Quoted);
 }
 
-QString SectionReader::bareAfter(const Command &c, const QString &prefix)
+QString SectionReader::bareAfter(const Command &c, const QString &prefix, bool comment)
 {
     // "set max-logs 5 ;# five": the value as the program would write it
     // runs to the end of the line.
     Command whole = c;
-    whole.text += c.commentTail;
+    if (comment)
+        whole.text += c.commentTail;
     const auto line = [&prefix](const QString &value) { return prefix + value; };
     if (const QString value = formValue(whole, prefix, Form::Bare);
         !value.isNull() && sameForTheBot(whole, line(value)))
@@ -537,12 +538,17 @@ void SectionReader::holdWhatPagesWrite()
         if (m_state[i] == State::Free && !c.comment && c.words.size() > 1 && c.word(0) == QLatin1String("set"))
             lastFree.insert(c.words[1].text, i);
     }
+    // The page writes its line once: the last such line is its own, the
+    // earlier ones the same line again.
+    QHash<QString, QList<int>> same;
     for (int i = 0; i < m_file.commands.size(); ++i) {
         const Command &c = m_file.commands[i];
         if (m_state[i] == State::Free && !c.comment && c.words.size() > 1 && c.word(0) == QLatin1String("set")
             && lastFree.value(c.words[1].text) != i && written().text.value(c.words[1].text) == c.text)
-            hold(i);
+            same[c.words[1].text].append(i);
     }
+    for (const QList<int> &lines : std::as_const(same))
+        holdLast(lines);
 }
 
 void SectionReader::keepValuesInOrder()
@@ -640,5 +646,7 @@ QList<const SectionReader::Command *> SectionReader::rest()
         kept.append(&c);
         m_report.kept.append({c.line, c.text});
     }
+    std::stable_sort(m_report.replaced.begin(), m_report.replaced.end(),
+                     [](const OpenReport::Line &a, const OpenReport::Line &b) { return a.line < b.line; });
     return kept;
 }

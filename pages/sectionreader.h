@@ -157,7 +157,9 @@ public:
     static QString bareValue(const Command &c, const QString &name);
     // The same after any start of a line: "addlang ", "bind msg - ".
     static QString quotedAfter(const Command &c, const QString &prefix);
-    static QString bareAfter(const Command &c, const QString &prefix);
+    // A bare value runs on over a comment after a ';' unless `comment` is
+    // false: "set max-logs 5 ;# five" holds "5 ;# five".
+    static QString bareAfter(const Command &c, const QString &prefix, bool comment = true);
     // A small number, 0 to `highest` (a box's 0 or 1, a choice of
     // radio buttons); -1 when the value is none of them.
     static int flagValue(const Command &c, const QString &name, int highest = 1);

@@ -24,6 +24,16 @@ void KeptPage::emitSection(LineWriter &w) const
     w.empty();
 }
 
+namespace {
+bool endsWithBackslash(const QString &text)
+{
+    qsizetype backslashes = 0;
+    while (backslashes < text.size() && text[text.size() - 1 - backslashes] == u'\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+} // namespace
+
 void KeptPage::readSection(SectionReader &r)
 {
     QString text;
@@ -32,10 +42,11 @@ void KeptPage::readSection(SectionReader &r)
         if (i > 0)
             text += QLatin1Char('\n');
         text += kept[i]->text;
-        // A line that is not whole Tcl is read as that line alone only when
-        // the line after it cannot be the rest of its value: an empty line
-        // keeps the next command from being taken for it.
-        if (kept[i]->byLine && i + 1 < kept.size())
+        // A line that is not whole Tcl, or that ends with a backslash, is
+        // read as that line alone only when the line after it cannot be
+        // the rest of its value: an empty line keeps the next command from
+        // being taken for it.
+        if ((kept[i]->byLine || endsWithBackslash(kept[i]->text)) && i + 1 < kept.size())
             text += QLatin1Char('\n');
     }
     if (typedText(ui.Memo79->document()) != text)
