@@ -69,7 +69,7 @@ QStringList controls()
         else if (auto *grid = qobject_cast<QTableWidget *>(w))
             for (int r = 0; r < grid->rowCount(); ++r)
                 for (int c = 0; c < grid->columnCount(); ++c)
-                    all << name + (grid->item(r, c) ? grid->item(r, c)->text() : QStringLiteral("-"));
+                    all << name + (grid->item(r, c) ? grid->item(r, c)->text() : QString());
     }
     return all;
 }
