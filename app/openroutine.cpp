@@ -212,7 +212,7 @@ void chooseAndOpen(TForm1 *window, QFileDialog *&dialog)
 }
 
 bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
-              ConfigReader::Error *error, const Progress &progress)
+              ConfigReader::Error *error, const Progress &progress, bool check)
 {
     auto cancelled = [error] {
         *error = {0, QString(), true};
@@ -230,12 +230,15 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
     // The check of the text as it was opened. It forks, and Tcl's locks
     // must be free then: nothing else uses Tcl while it starts.
     auto findings = std::make_shared<QList<ConfigCheck::Finding>>();
-    Aside checking([findings, text = std::move(file.text)] { *findings = ConfigCheck::check(text); });
-    std::function<bool()> tick;
-    if (progress)
-        tick = [&progress] { return progress(550); };
-    if (!checking.wait(tick))
-        return cancelled();
+    if (check) {
+        Aside checking([findings, text = std::move(file.text)] { *findings = ConfigCheck::check(text); });
+        std::function<bool()> tick;
+        if (progress)
+            tick = [&progress] { return progress(550); };
+        if (!checking.wait(tick))
+            return cancelled();
+    }
+    file.text.clear();
 
     // From here on nothing can fail; but the user may cancel, and then what
     // the controls held is put back.
@@ -244,16 +247,18 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
     if (progress)
         before.emplace(pages);
     SectionReader reader(file, window->controlDefaults());
+    int permille = 700;
+    bool goOn = true;
+    if (progress)
+        reader.setTick([&] { return goOn = goOn && progress(permille); });
     SettingsPage *rest = nullptr;
-    for (int i = 0; i < pages.size(); ++i) {
+    for (int i = 0; i < pages.size() && goOn; ++i) {
         if (pages[i]->keepsTheRest())
             rest = pages[i];
         else
             pages[i]->read(reader);
-        if (progress && !progress(700 + int(300 * (i + 1) / pages.size()))) {
-            before->restore();
-            return cancelled();
-        }
+        permille = 700 + int(250 * (i + 1) / pages.size());
+        reader.tick();
     }
     if (rest) {
         // What the other pages write now, for the lines of the file that
@@ -265,7 +270,13 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
                     page->write(w);
             return w.text();
         });
-        rest->read(reader);
+        if (goOn)
+            rest->read(reader);
+        reader.tick();
+    }
+    if (!goOn) {
+        before->restore();
+        return cancelled();
     }
     *report = reader.report();
     for (const ConfigCheck::Finding &f : std::as_const(*findings)) {

@@ -26,11 +26,12 @@ using Progress = std::function<bool(int permille)>;
 
 // The pages read `bytes`, all of it or, when it cannot be read, nothing:
 // returns false with `error` set, and then no control has changed. The
-// check runs on the text as it was opened, for the report. With `progress`,
-// the open can be cancelled (error->cancelled): then too every control is
-// as it was. The part of opening that shows nothing.
+// check runs on the text as it was opened, for the report (unless `check`
+// is false: the benchmarks measure it apart). With `progress`, the open
+// can be cancelled (error->cancelled): then too every control is as it
+// was. The part of opening that shows nothing.
 bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
-              ConfigReader::Error *error, const Progress &progress = {});
+              ConfigReader::Error *error, const Progress &progress = {}, bool check = true);
 
 // Opens `path`. Problems are shown in a message box naming the file, and
 // then nothing in the window has changed; returns true when it was opened.

@@ -23,6 +23,11 @@ namespace {
 // reading runs on a thread with stack enough for them.
 constexpr int MostBrackets = 20000;
 constexpr uint ReaderStack = 32 * 1024 * 1024;
+// A text with no more brackets than this in all (a few hundred bytes of
+// stack each) that is small enough to be read at once is read on the
+// calling thread.
+constexpr qsizetype FewBrackets = 2000;
+constexpr qsizetype SmallText = 256 * 1024;
 
 // The commands whose lines the program writes. A line that starts with one
 // of them and is not whole Tcl on its own is still one command: the line.
@@ -59,10 +64,11 @@ QString qstring(const char *s, qsizetype size)
     return QString::fromUtf8(s, size);
 }
 
-QList<Word> blankSeparated(const char *s, qsizetype size)
+// The blank-separated tokens of a line, the first `most` of them.
+QList<Word> blankSeparated(const char *s, qsizetype size, qsizetype most = -1)
 {
     QList<Word> words;
-    for (qsizetype i = 0; i < size;) {
+    for (qsizetype i = 0; i < size && words.size() != most;) {
         while (i < size && isBlank(s[i]))
             ++i;
         const qsizetype start = i;
@@ -227,6 +233,8 @@ Parse Reader::parse(qsizetype pos, qsizetype limit, bool withWords)
     const qsizetype commandEnd = start + p.commandSize;
     qsizetype lastWordEnd = start;
     const Tcl_Token *t = p.tokenPtr;
+    if (withWords)
+        result.words.reserve(p.numWords);
     for (int w = 0; w < p.numWords; ++w, t += 1 + t->numComponents) {
         lastWordEnd = t->start + t->size - s;
         if (!withWords)
@@ -394,7 +402,8 @@ bool Reader::run()
         if (s[pos] == '#') {
             end = next = commentEnd(pos);
             command.comment = true;
-            command.words = blankSeparated(s + pos, lineEnd - pos);
+            // Its first two words: what the pages look a comment up by.
+            command.words = blankSeparated(s + pos, lineEnd - pos, 2);
         } else if (const qsizetype block = blockEnd(pos, lineEnd); block >= 0) {
             end = next = block;
             qsizetype open = lineEnd;
@@ -524,8 +533,15 @@ bool split(const QString &text, File *file, Error *error, const Progress &progre
     std::atomic<bool> stop{false};
     bool ok = false;
     Reader reader(utf8, file, error, &done, &stop);
-    // Tcl's parser needs a stack as deep as the brackets it follows.
     tclReady();
+    if (utf8.size() <= SmallText
+        && std::count(utf8.cbegin(), utf8.cend(), '[') + std::count(utf8.cbegin(), utf8.cend(), '(') <= FewBrackets) {
+        ok = reader.run();
+        if (!ok)
+            file->commands.clear();
+        return ok;
+    }
+    // Tcl's parser needs a stack as deep as the brackets it follows.
     QThread *thread = QThread::create([&] { ok = reader.run(); });
     thread->setStackSize(ReaderStack);
     thread->start();

@@ -36,7 +36,9 @@ struct Command
     int lastLine = 0;    // where it ends
     QString text;        // exactly as in the file, line breaks as '\n'
     QList<Word> words;   // Tcl's words, or the blank-separated tokens of a
-                         // line that Tcl could not split (see byLine)
+                         // line that Tcl could not split (see byLine); of a
+                         // comment, its first two
+
     bool comment = false;
     // Not whole Tcl on its own (a value holding a double quote, an open
     // bracket...): read as the single line the program writes it as.

@@ -206,7 +206,10 @@ void checkOpened(const QByteArray &bytes, const OpenReport &report)
                  .arg(QString::fromUtf8(saved), QString::fromUtf8(savedAgain), lines(again.kept)));
 }
 
-// Opens `bytes` and cancels at the `at`-th step after the reader pass.
+// Opens `bytes` and cancels at the `at`-th step among the pages. (Not in
+// the check: a check given up goes on on its thread, forking, and the
+// address sanitizer's allocator is not safe to fork while another thread
+// allocates.)
 void checkCancelled(const QByteArray &bytes, int at)
 {
     const QStringList before = controls();
@@ -214,7 +217,7 @@ void checkCancelled(const QByteArray &bytes, int at)
     OpenReport report;
     ConfigReader::Error error;
     const bool opened = OpenRoutine::readInto(Form1, bytes, &report, &error, [&](int permille) {
-        return permille <= 500 || ++steps < at;
+        return permille < 700 || ++steps < at;
     });
     if (opened)
         return; // it ended before

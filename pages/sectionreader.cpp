@@ -103,13 +103,6 @@ void ControlState::restore() const
 
 namespace {
 
-// The index's key for a command's first word, or its first two: a
-// separator no word holds, since a braced word may hold a blank.
-QString key(const QString &first, const QString &second)
-{
-    return second.isNull() ? first : first + QChar(0x1F) + second;
-}
-
 // The banners that open the program's sections: comments it writes itself.
 bool isBanner(const QString &line)
 {
@@ -133,26 +126,51 @@ bool sameForTheBot(const ConfigReader::Command &c, const QString &line)
 } // namespace
 
 SectionReader::SectionReader(const ConfigReader::File &file, const ControlDefaults &defaults)
-    : m_file(file), m_defaults(defaults), m_state(file.commands.size(), State::Free)
+    : m_file(file), m_defaults(defaults), m_state(file.commands.size(), State::Free),
+      m_holdOrder(file.commands.size(), -1), m_nextOfFirst(file.commands.size(), -1),
+      m_nextOfTwo(file.commands.size(), -1)
 {
-    m_index.reserve(file.commands.size() * 2);
+    auto link = [](Chain &chain, QList<int> &next, int i) {
+        (chain.last >= 0 ? next[chain.last] : chain.first) = i;
+        chain.last = i;
+    };
+    QHash<QString, Chain> *seconds = nullptr;
+    const QString *of = nullptr;
     for (int i = 0; i < file.commands.size(); ++i) {
         const Command &c = file.commands[i];
         if (c.words.isEmpty())
             continue;
-        m_index[c.words[0].text].append(i);
-        if (c.words.size() > 1)
-            m_index[key(c.words[0].text, c.words[1].text)].append(i);
+        link(m_byFirst[c.words[0].text], m_nextOfFirst, i);
+        if (c.words.size() < 2)
+            continue;
+        if (!of || *of != c.words[0].text) {
+            seconds = &m_byTwo[c.words[0].text];
+            of = &c.words[0].text;
+        }
+        link((*seconds)[c.words[1].text], m_nextOfTwo, i);
     }
     m_report.latin1 = file.latin1;
     m_report.byteOrderMark = file.byteOrderMark;
 }
 
+QList<int> SectionReader::lines(const QString &first, const QString &second, bool onlyFree) const
+{
+    QList<int> found;
+    const QList<int> *next = &m_nextOfFirst;
+    Chain chain = m_byFirst.value(first);
+    if (!second.isNull()) {
+        chain = m_byTwo.value(first).value(second);
+        next = &m_nextOfTwo;
+    }
+    for (int i = chain.first; i >= 0; i = (*next)[i])
+        if (!onlyFree || m_state[i] == State::Free)
+            found.append(i);
+    return found;
+}
+
 QList<int> SectionReader::unclaimed(const QString &first, const QString &second) const
 {
-    QList<int> found = m_index.value(key(first, second));
-    found.removeIf([this](int i) { return m_state[i] != State::Free; });
-    return found;
+    return lines(first, second, true);
 }
 
 // A command that is in the file twice over, the same text: the page holds
@@ -165,7 +183,7 @@ int SectionReader::earliestTwin(int index)
         return index;
     QHash<QString, Twins> &texts = m_twins[c.words[0].text];
     if (texts.isEmpty())
-        for (int i : m_index.value(c.words[0].text))
+        for (int i : lines(c.words[0].text, {}, false))
             texts[command(i).text].lines.append(i);
     Twins &twins = texts[c.text];
     while (twins.next < twins.lines.size() && m_state[twins.lines[twins.next]] != State::Free)
@@ -176,6 +194,7 @@ int SectionReader::earliestTwin(int index)
 void SectionReader::hold(int index, const QString &note)
 {
     index = earliestTwin(index);
+    m_holdOrder[index] = m_holds++;
     m_state[index] = State::Held;
     if (!command(index).commentTail.isEmpty() && index + 1 < m_state.size())
         m_state[index + 1] = State::Owned; // the comment went into the value
@@ -511,6 +530,7 @@ void SectionReader::holdValue(int index, std::function<void()> reset)
 const SectionReader::Written &SectionReader::written()
 {
     if (m_pagesText) {
+        m_written.known = true;
         ConfigReader::File pages;
         ConfigReader::Error error;
         ConfigReader::split(m_pagesText(), &pages, &error);
@@ -532,43 +552,48 @@ const SectionReader::Written &SectionReader::written()
 // time with every open and save.
 void SectionReader::holdWhatPagesWrite()
 {
-    QHash<QString, int> lastFree;
-    for (int i = 0; i < m_file.commands.size(); ++i) {
-        const Command &c = m_file.commands[i];
-        if (m_state[i] == State::Free && !c.comment && c.words.size() > 1 && c.word(0) == QLatin1String("set"))
-            lastFree.insert(c.words[1].text, i);
+    const QHash<QString, Chain> settings = m_byTwo.value(QStringLiteral("set"));
+    for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting) {
+        if (setting->first == setting->last)
+            continue;
+        QList<int> free = lines(QStringLiteral("set"), setting.key(), true);
+        if (free.size() < 2)
+            continue;
+        // The page writes its line once: the last such line is its own, the
+        // earlier ones the same line again.
+        free.removeLast();
+        const QString page = written().text.value(setting.key());
+        free.removeIf([this, &page](int i) { return command(i).text != page; });
+        if (!free.isEmpty())
+            holdLast(free);
     }
-    // The page writes its line once: the last such line is its own, the
-    // earlier ones the same line again.
-    QHash<QString, QList<int>> same;
-    for (int i = 0; i < m_file.commands.size(); ++i) {
-        const Command &c = m_file.commands[i];
-        if (m_state[i] == State::Free && !c.comment && c.words.size() > 1 && c.word(0) == QLatin1String("set")
-            && lastFree.value(c.words[1].text) != i && written().text.value(c.words[1].text) == c.text)
-            same[c.words[1].text].append(i);
-    }
-    for (const QList<int> &lines : std::as_const(same))
-        holdLast(lines);
 }
 
 void SectionReader::keepValuesInOrder()
 {
     if (m_values.isEmpty())
         return;
-    QHash<QString, QList<int>> setters; // in the file's order
-    QHash<QString, QList<int>> held;    // the held ones among them
-    for (int i = 0; i < m_file.commands.size(); ++i) {
-        const Command &c = m_file.commands[i];
-        if (!c.comment && c.words.size() > 1 && c.words[0].text == QLatin1String("set")) {
-            setters[c.words[1].text].append(i);
-            if (m_state[i] == State::Held)
-                held[c.words[1].text].append(i);
+    // The lines that set a setting, in the file's order, and the held ones
+    // among them.
+    QHash<QString, QList<int>> setters;
+    QHash<QString, QList<int>> held;
+    auto settersOf = [&](const QString &name) -> const QList<int> & {
+        auto found = setters.find(name);
+        if (found == setters.end()) {
+            found = setters.insert(name, lines(QStringLiteral("set"), name, false));
+            QList<int> &h = held[name];
+            for (int i : std::as_const(*found))
+                if (m_state[i] == State::Held)
+                    h.append(i);
         }
-    }
-    // Where a held line runs in the saved file: where its page writes it.
-    // Every kept line runs after them.
-    const Written &saved = written();
-    auto at = [&saved, this](int index) { return saved.at.value(command(index).words[1].text, -1); };
+        return *found;
+    };
+    // Where a held line runs in the saved file: where its page writes it,
+    // as far as that is known, or else when it was held (pages read in
+    // the order they write). Every kept line runs after them.
+    auto at = [this](int index) {
+        return m_written.known ? m_written.at.value(command(index).words[1].text, -1) : m_holdOrder[index];
+    };
     static const QRegularExpression reference(
         QStringLiteral("\\$(?:\\{([^}]*)\\}|([A-Za-z0-9_]+(?:::[A-Za-z0-9_]+)*))"));
     // Whether the value at `index` would read `name` from another line in
@@ -576,7 +601,7 @@ void SectionReader::keepValuesInOrder()
     // file does not have yet, or one replaced by a later line that a page
     // holds, is read from nowhere in the saved file either.
     auto readsAnother = [&](const QString &name, int index) {
-        const QList<int> &lines = setters[name];
+        const QList<int> &lines = settersOf(name);
         const auto before = std::lower_bound(lines.cbegin(), lines.cend(), index);
         const int opened = before == lines.cbegin() ? -1 : *(before - 1);
         if (opened < 0 || m_state[opened] == State::Replaced)
@@ -606,6 +631,7 @@ void SectionReader::keepValuesInOrder()
             }
             v.value()();
             m_state[index] = State::Free;
+            settersOf(c.word(1));
             held[c.word(1)].removeOne(index);
             --m_report.settings;
             v = m_values.erase(v);

@@ -164,6 +164,10 @@ public:
     // radio buttons); -1 when the value is none of them.
     static int flagValue(const Command &c, const QString &name, int highest = 1);
 
+    // For a page's long work: whether to go on (false when the open is
+    // being cancelled, and then what the page leaves does not count).
+    bool tick() { return !m_tick || m_tick(); }
+    void setTick(std::function<bool()> tick) { m_tick = std::move(tick); }
     // What the pages other than the kept-lines page write, asked for once
     // they have read, when rest() needs it.
     void setPagesText(std::function<QString()> text) { m_pagesText = std::move(text); }
@@ -183,6 +187,7 @@ private:
     // setting's text and its place among them.
     struct Written
     {
+        bool known = false;
         QHash<QString, QString> text;
         QHash<QString, int> at;
     };
@@ -202,8 +207,21 @@ private:
     const ConfigReader::File &m_file;
     const ControlDefaults &m_defaults;
     QList<State> m_state;
+    QList<int> m_holdOrder; // when each line was held
+    int m_holds = 0;
     QHash<int, std::function<void()>> m_values;    // held values, and how to undo them
-    QHash<QString, QList<int>> m_index;
+    // The commands by their first word, and by their first two: each a
+    // chain, in the file's order, through the next command of the same.
+    struct Chain
+    {
+        int first = -1;
+        int last = -1;
+    };
+    QList<int> lines(const QString &first, const QString &second, bool onlyFree) const;
+    QHash<QString, Chain> m_byFirst;
+    QHash<QString, QHash<QString, Chain>> m_byTwo;
+    QList<int> m_nextOfFirst;
+    QList<int> m_nextOfTwo;
     struct Twins
     {
         QList<int> lines; // the commands of one text
@@ -211,6 +229,7 @@ private:
     };
     QHash<QString, QHash<QString, Twins>> m_twins; // by first word, then text
     std::function<QString()> m_pagesText;
+    std::function<bool()> m_tick;
     Written m_written;
     OpenReport m_report;
 };

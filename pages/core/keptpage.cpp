@@ -1,5 +1,8 @@
 #include "keptpage.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
+
 #include "linewriter.h"
 #include "sectionreader.h"
 #include "typedtext.h"
@@ -25,6 +28,9 @@ void KeptPage::emitSection(LineWriter &w) const
 }
 
 namespace {
+// What the memo takes in one go.
+constexpr qsizetype Part = 256 * 1024;
+
 bool endsWithBackslash(const QString &text)
 {
     qsizetype backslashes = 0;
@@ -49,6 +55,19 @@ void KeptPage::readSection(SectionReader &r)
         if ((kept[i]->byLine || endsWithBackslash(kept[i]->text)) && i + 1 < kept.size())
             text += QLatin1Char('\n');
     }
-    if (typedText(ui.Memo79->document()) != text)
+    if (typedText(ui.Memo79->document()) == text)
+        return;
+    if (text.size() <= Part) {
         ui.Memo79->setPlainText(text);
+        return;
+    }
+    // A long text goes in by parts, the open going on between them.
+    ui.Memo79->clear();
+    QTextDocument *document = ui.Memo79->document();
+    document->setUndoRedoEnabled(false);
+    QTextCursor end(document);
+    for (qsizetype from = 0; from < text.size() && r.tick(); from += Part)
+        end.insertText(text.mid(from, Part));
+    document->setUndoRedoEnabled(true);
+    ui.Memo79->moveCursor(QTextCursor::Start);
 }
