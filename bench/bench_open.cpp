@@ -155,17 +155,21 @@ BENCHMARK(Open_servers)
     ->UseRealTime()->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-// The reader pass alone, on the same files.
-void Read_servers(benchmark::State &state)
+// The reader pass alone.
+void read(benchmark::State &state, const QByteArray &bytes)
 {
-    benchkit::Program program;
-    const QByteArray bytes = withServers(int(state.range(0)));
     for (auto _ : state) {
         ConfigReader::File file;
         ConfigReader::Error error;
         benchmark::DoNotOptimize(ConfigReader::read(bytes, &file, &error));
     }
     state.SetComplexityN(state.range(0));
+}
+
+void Read_servers(benchmark::State &state)
+{
+    benchkit::Program program;
+    read(state, withServers(int(state.range(0))));
 }
 BENCHMARK(Read_servers)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)
@@ -218,13 +222,7 @@ BENCHMARK(Open_size)
 void Read_size(benchmark::State &state)
 {
     benchkit::Program program;
-    const QByteArray bytes = ofSize(state.range(0));
-    for (auto _ : state) {
-        ConfigReader::File file;
-        ConfigReader::Error error;
-        benchmark::DoNotOptimize(ConfigReader::read(bytes, &file, &error));
-    }
-    state.SetComplexityN(state.range(0));
+    read(state, ofSize(state.range(0)));
 }
 BENCHMARK(Read_size)
     ->Arg(100)->Arg(1000)->Arg(10000)->Arg(ConfigReader::MaxFileSize / 1024)
