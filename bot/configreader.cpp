@@ -68,6 +68,8 @@ QString qstring(const char *s, qsizetype size)
 QList<Word> blankSeparated(const char *s, qsizetype size, qsizetype most = -1)
 {
     QList<Word> words;
+    if (most > 0)
+        words.reserve(most);
     for (qsizetype i = 0; i < size && words.size() != most;) {
         while (i < size && isBlank(s[i]))
             ++i;
@@ -85,11 +87,14 @@ QList<Word> blankSeparated(const char *s, qsizetype size, qsizetype most = -1)
 class BracketBudget
 {
 public:
-    BracketBudget(const char *s, qsizetype n) : m_s(s), m_n(n) {}
+    // `few`: the whole text holds no more than MostBrackets.
+    BracketBudget(const char *s, qsizetype n, bool few) : m_s(s), m_n(n), m_few(few) {}
 
     // Where a parse from `pos` must stop to meet at most MostBrackets.
     qsizetype limitFrom(qsizetype pos)
     {
+        if (m_few)
+            return m_n;
         auto first = std::lower_bound(m_ahead.begin(), m_ahead.end(), pos);
         const auto wanted = qsizetype(first - m_ahead.begin()) + MostBrackets;
         m_scanned = std::max(m_scanned, pos);
@@ -111,6 +116,7 @@ public:
 private:
     const char *m_s;
     qsizetype m_n;
+    bool m_few;
     qsizetype m_scanned = 0;
     std::deque<qsizetype> m_ahead;
 };
@@ -131,10 +137,10 @@ struct Parse
 class Reader
 {
 public:
-    Reader(const QByteArray &utf8, File *file, Error *error, std::atomic<qint64> *done,
-           const std::atomic<bool> *stop)
-        : s(utf8.constData()), n(utf8.size()), m_file(file), m_error(error), m_budget(s, n),
-          m_done(done), m_stop(stop)
+    Reader(const QByteArray &utf8, bool fewBrackets, File *file, Error *error,
+           std::atomic<qint64> *done, const std::atomic<bool> *stop)
+        : s(utf8.constData()), n(utf8.size()), m_file(file), m_error(error),
+          m_budget(s, n, fewBrackets), m_done(done), m_stop(stop)
     {
     }
 
@@ -402,8 +408,10 @@ bool Reader::run()
         if (s[pos] == '#') {
             end = next = commentEnd(pos);
             command.comment = true;
-            // Its first two words: what the pages look a comment up by.
-            command.words = blankSeparated(s + pos, lineEnd - pos, 2);
+            // A command commented out ("#set nick-len 9"): its first two
+            // words, what the pages look it up by.
+            if (pos + 1 < lineEnd && s[pos + 1] != '#' && !isBlank(s[pos + 1]))
+                command.words = blankSeparated(s + pos, lineEnd - pos, 2);
         } else if (const qsizetype block = blockEnd(pos, lineEnd); block >= 0) {
             end = next = block;
             qsizetype open = lineEnd;
@@ -482,18 +490,22 @@ bool Reader::run()
 }
 
 // The text as the bot's Tcl reads it: a lone CR, like CR LF, ends a line.
-void endLinesWithLf(QString *text)
+QByteArray endLinesWithLf(const QByteArray &bytes)
 {
-    QChar *out = text->data();
-    const QChar *in = out;
-    const QChar *const end = in + text->size();
+    if (!bytes.contains('\r'))
+        return bytes;
+    QByteArray lf(bytes.size(), Qt::Uninitialized);
+    char *out = lf.data();
+    const char *in = bytes.data();
+    const char *const end = in + bytes.size();
     for (; in < end; ++in) {
-        if (*in != u'\r')
+        if (*in != '\r')
             *out++ = *in;
-        else if (in + 1 == end || in[1] != u'\n')
-            *out++ = u'\n';
+        else if (in + 1 == end || in[1] != '\n')
+            *out++ = '\n';
     }
-    text->truncate(out - text->constData());
+    lf.truncate(out - lf.constData());
+    return lf;
 }
 
 void appendCanonical(QString *out, const char *s, qsizetype size, bool literal)
@@ -524,34 +536,41 @@ QString Command::singleLine() const
     return text.left(br);
 }
 
-bool split(const QString &text, File *file, Error *error, const Progress &progress)
+namespace {
+
+// Reads the text, its line ends LF only and its bytes UTF-8.
+bool readText(const QByteArray &utf8, File *file, Error *error, const Progress &progress)
 {
-    file->text = text;
-    endLinesWithLf(&file->text);
-    const QByteArray utf8 = file->text.toUtf8();
     std::atomic<qint64> done{0};
     std::atomic<bool> stop{false};
     bool ok = false;
-    Reader reader(utf8, file, error, &done, &stop);
+    const qsizetype brackets = std::count(utf8.cbegin(), utf8.cend(), '[') + std::count(utf8.cbegin(), utf8.cend(), '(');
+    Reader reader(utf8, brackets <= MostBrackets, file, error, &done, &stop);
     tclReady();
-    if (utf8.size() <= SmallText
-        && std::count(utf8.cbegin(), utf8.cend(), '[') + std::count(utf8.cbegin(), utf8.cend(), '(') <= FewBrackets) {
+    if (utf8.size() <= SmallText && brackets <= FewBrackets) {
         ok = reader.run();
-        if (!ok)
-            file->commands.clear();
-        return ok;
+    } else {
+        // Tcl's parser needs a stack as deep as the brackets it follows.
+        QThread *thread = QThread::create([&] { ok = reader.run(); });
+        thread->setStackSize(ReaderStack);
+        thread->start();
+        while (!thread->wait(progress ? QDeadlineTimer(15) : QDeadlineTimer(QDeadlineTimer::Forever)))
+            if (!progress(done.load(std::memory_order_relaxed), utf8.size()))
+                stop = true;
+        delete thread;
     }
-    // Tcl's parser needs a stack as deep as the brackets it follows.
-    QThread *thread = QThread::create([&] { ok = reader.run(); });
-    thread->setStackSize(ReaderStack);
-    thread->start();
-    while (!thread->wait(progress ? QDeadlineTimer(15) : QDeadlineTimer(QDeadlineTimer::Forever)))
-        if (!progress(done.load(std::memory_order_relaxed), utf8.size()))
-            stop = true;
-    delete thread;
     if (!ok)
         file->commands.clear();
     return ok;
+}
+
+} // namespace
+
+bool split(const QString &text, File *file, Error *error, const Progress &progress)
+{
+    const QByteArray utf8 = endLinesWithLf(text.toUtf8());
+    file->text = QString::fromUtf8(utf8);
+    return readText(utf8, file, error, progress);
 }
 
 bool read(const QByteArray &bytes, File *file, Error *error, const Progress &progress)
@@ -564,18 +583,16 @@ bool read(const QByteArray &bytes, File *file, Error *error, const Progress &pro
         *error = {0, QStringLiteral("it holds binary data, not text"), false};
         return false;
     }
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF")) {
-        file->byteOrderMark = true;
-        view = view.sliced(3);
-    }
+    file->byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
+    QByteArray text = endLinesWithLf(file->byteOrderMark ? bytes.sliced(3) : bytes);
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(view);
+    file->text = utf8.decode(text);
     if (utf8.hasError()) {
         file->latin1 = true;
-        text = QString::fromLatin1(view);
+        file->text = QString::fromLatin1(text);
+        text = file->text.toUtf8();
     }
-    return split(text, file, error, progress);
+    return readText(text, file, error, progress);
 }
 
 std::optional<QStringList> botWords(const QString &command)

@@ -37,8 +37,7 @@ struct Command
     QString text;        // exactly as in the file, line breaks as '\n'
     QList<Word> words;   // Tcl's words, or the blank-separated tokens of a
                          // line that Tcl could not split (see byLine); of a
-                         // comment, its first two
-
+                         // command commented out ("#set ..."), its first two
     bool comment = false;
     // Not whole Tcl on its own (a value holding a double quote, an open
     // bracket...): read as the single line the program writes it as.

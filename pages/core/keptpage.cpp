@@ -55,7 +55,9 @@ void KeptPage::readSection(SectionReader &r)
         if ((kept[i]->byLine || endsWithBackslash(kept[i]->text)) && i + 1 < kept.size())
             text += QLatin1Char('\n');
     }
-    if (typedText(ui.Memo79->document()) == text)
+    // The same text again leaves the memo as it is (its undo history too).
+    if (ui.Memo79->document()->characterCount() == text.size() + 1
+        && typedText(ui.Memo79->document()) == text)
         return;
     if (text.size() <= Part) {
         ui.Memo79->setPlainText(text);
