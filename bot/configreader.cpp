@@ -483,7 +483,7 @@ bool Reader::run()
         command.text = qstring(s + pos, end - pos);
         command.lastLine = lineAt(end);
         commands.append(std::move(command));
-        pos = next;
+        pos = std::max(next, pos + 1); // never the same place twice
     }
     m_done->store(n, std::memory_order_relaxed);
     return true;
