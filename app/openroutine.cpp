@@ -1,14 +1,24 @@
 #include "openroutine.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QScopedValueRollback>
+#include <QThread>
+
+#include <memory>
+#include <optional>
 
 #include "Unit1.h"
 #include "bottarget.h"
+#include "configcheck.h"
+#include "linewriter.h"
 #include "openedfile.h"
 #include "saveroutine.h"
 #include "settingspage.h"
@@ -41,9 +51,10 @@ QByteArray readBytes(QWidget *window, const QString &path)
         return {};
     }
     if (info.size() > ConfigReader::MaxFileSize) {
+        constexpr qint64 MiB = 1024 * 1024;
         showProblem(window, path,
                     QStringLiteral("at %1 MB it is too large to be a configuration file")
-                        .arg(info.size() / (1024 * 1024)));
+                        .arg((info.size() + MiB - 1) / MiB));
         return {};
     }
     QFile file(path);
@@ -72,11 +83,19 @@ QString plural(qsizetype n, const char *one, const char *many)
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
+// A report lists this many lines of a kind, and then how many more.
+constexpr int ListedLines = 100;
+
 void showReport(TForm1 *window, const QString &path, const OpenReport &report)
 {
     const QString name = QFileInfo(path).fileName();
     QStringList summary;
     summary << QStringLiteral("Opened %1.").arg(name);
+    // First of all, what the file brought with it.
+    if (report.botStopsAt > 0)
+        summary << QStringLiteral("The bot would stop with this file as it was opened, at line %1: %2.")
+                       .arg(report.botStopsAt)
+                       .arg(report.botStops);
     if (report.target == BotVersion::Eggdrop110 || report.targetChanged)
         summary << QStringLiteral("It is written for %1: the Bot Version is set to it.")
                        .arg(report.target == BotVersion::Eggdrop110 ? QStringLiteral("Eggdrop 1.10")
@@ -102,12 +121,18 @@ void showReport(TForm1 *window, const QString &path, const OpenReport &report)
                    .arg(name, QFileInfo(OpenedFile::backupName(path)).fileName());
 
     QStringList details;
+    if (report.botStopsAt > 0)
+        details << QStringLiteral("The bot stops with the file as it was opened:")
+                << QStringLiteral("  line %1: %2").arg(report.botStopsAt).arg(report.botStops)
+                << QString();
     auto section = [&details](const QString &title, const QList<OpenReport::Line> &lines) {
         if (lines.isEmpty())
             return;
         details << title;
-        for (const OpenReport::Line &l : lines)
+        for (const OpenReport::Line &l : lines.first(std::min<qsizetype>(lines.size(), ListedLines)))
             details << QStringLiteral("  line %1: %2").arg(l.line).arg(firstLine(l.text));
+        if (lines.size() > ListedLines)
+            details << QStringLiteral("  and %1 more").arg(lines.size() - ListedLines);
         details << QString();
     };
     section(QStringLiteral("Kept on the Custom page:"), report.kept);
@@ -123,6 +148,52 @@ void showReport(TForm1 *window, const QString &path, const OpenReport &report)
     box.setDetailedText(details.join(QLatin1Char('\n')));
     box.exec();
 }
+
+// Work on a thread of its own, with a stack big enough for Tcl. Work that
+// is given up ends by itself: it touches nothing of the caller's.
+class Aside
+{
+public:
+    explicit Aside(std::function<void()> work) : m_thread(QThread::create(std::move(work)))
+    {
+        m_thread->setStackSize(32 * 1024 * 1024);
+        m_thread->start();
+    }
+    ~Aside()
+    {
+        if (m_thread)
+            giveUp();
+    }
+    Aside(const Aside &) = delete;
+    Aside &operator=(const Aside &) = delete;
+
+    // Waits for the work, calling `tick` every few milliseconds: false, and
+    // the work given up, when tick says stop.
+    bool wait(const std::function<bool()> &tick)
+    {
+        while (!m_thread->wait(tick ? QDeadlineTimer(15) : QDeadlineTimer(QDeadlineTimer::Forever))) {
+            if (!tick()) {
+                giveUp();
+                return false;
+            }
+        }
+        delete m_thread;
+        m_thread = nullptr;
+        return true;
+    }
+
+private:
+    void giveUp()
+    {
+        QThread *thread = std::exchange(m_thread, nullptr);
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, thread, [thread] { thread->wait(); });
+        if (thread->isFinished())
+            delete thread;
+    }
+
+    QThread *m_thread;
+};
 
 } // namespace
 
@@ -146,42 +217,135 @@ void chooseAndOpen(TForm1 *window, QFileDialog *&dialog)
 }
 
 bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
-              ConfigReader::Error *error)
+              ConfigReader::Error *error, const Progress &progress, bool check)
 {
-    ConfigReader::File file;
-    if (!ConfigReader::read(bytes, &file, error))
+    auto cancelled = [error] {
+        *error = {0, QString(), true};
         return false;
-    // From here on nothing can fail: the pages turn to the bot the file is
-    // written for, and set their controls.
+    };
+    // The reader pass: the first 40 % of the way.
+    ConfigReader::File file;
+    ConfigReader::Progress reading;
+    if (progress)
+        reading = [&progress](qint64 done, qint64 total) {
+            return progress(int(total > 0 ? done * 400 / total : 400));
+        };
+    if (!ConfigReader::read(bytes, &file, error, reading))
+        return false;
+    // The bot the file is written for, by its forms.
     const BotVersion target = BotTarget::ofFile(file);
-    const bool targetChanged = target != window->botTarget()->value();
+    // The check of the text as it was opened, against that bot. It forks,
+    // and Tcl's locks must be free then: nothing else uses Tcl while it
+    // starts.
+    auto findings = std::make_shared<QList<ConfigCheck::Finding>>();
+    if (check) {
+        Aside checking([findings, target, text = std::move(file.text)] {
+            *findings = ConfigCheck::check(text, target);
+        });
+        std::function<bool()> tick;
+        if (progress)
+            tick = [&progress] { return progress(550); };
+        if (!checking.wait(tick))
+            return cancelled();
+    }
+    file.text.clear();
+
+    // From here on nothing can fail; but the user may cancel, and then what
+    // the controls held is put back.
+    const QList<SettingsPage *> &pages = window->settingsPages();
+    std::optional<ControlState> before;
+    if (progress)
+        before.emplace(pages);
+    // The pages turn to the bot the file is written for, then read.
+    const BotVersion previous = window->botTarget()->value();
     window->botTarget()->set(target);
     SectionReader reader(file, window->controlDefaults(), target);
+    int permille = 700;
+    bool goOn = true;
+    if (progress)
+        reader.setTick([&] { return goOn = goOn && progress(permille); });
     SettingsPage *rest = nullptr;
-    for (SettingsPage *page : window->settingsPages()) {
-        if (page->keepsTheRest())
-            rest = page;
+    for (int i = 0; i < pages.size() && goOn; ++i) {
+        if (pages[i]->keepsTheRest())
+            rest = pages[i];
         else
-            page->read(reader);
+            pages[i]->read(reader);
+        permille = 700 + int(250 * (i + 1) / pages.size());
+        reader.tick();
     }
-    if (rest)
-        rest->read(reader);
+    if (rest) {
+        // What the other pages write now, for the lines of the file that
+        // they write anyway.
+        reader.setPagesText([&pages] {
+            LineWriter w;
+            for (SettingsPage *page : pages)
+                if (!page->keepsTheRest())
+                    page->write(w);
+            return w.text();
+        });
+        if (goOn)
+            rest->read(reader);
+        reader.tick();
+    }
+    if (!goOn) {
+        window->botTarget()->set(previous);
+        before->restore();
+        return cancelled();
+    }
     *report = reader.report();
-    report->targetChanged = targetChanged;
+    report->targetChanged = target != previous;
+    for (const ConfigCheck::Finding &f : std::as_const(*findings)) {
+        if (f.severity == ConfigCheck::Finding::Severity::Error) {
+            report->botStopsAt = f.line;
+            report->botStops = f.message;
+            break;
+        }
+    }
     return true;
 }
 
 bool openFile(TForm1 *window, const QString &path)
 {
+    // One open at a time: the progress of one lets events through.
+    static bool opening = false;
+    if (opening)
+        return false;
+    const QScopedValueRollback busy(opening, true);
     const QByteArray bytes = readBytes(window, path);
     if (bytes.isNull())
         return false;
+    // An open that takes more than half a second shows how far it is.
+    std::unique_ptr<QProgressDialog> dialog;
+    QElapsedTimer clock;
+    clock.start();
+    const Progress progress = [&](int permille) {
+        if (!dialog && clock.elapsed() >= 500) {
+            dialog = std::make_unique<QProgressDialog>(
+                QStringLiteral("Opening %1…").arg(QFileInfo(path).fileName()),
+                QStringLiteral("Cancel"), 0, 1000, window);
+            dialog->setObjectName(QStringLiteral("OpenProgress"));
+            dialog->setWindowTitle(QCoreApplication::applicationName());
+            dialog->setWindowModality(Qt::WindowModal);
+            dialog->setAutoReset(false);
+            dialog->setAutoClose(false);
+            dialog->setMinimumDuration(0);
+            dialog->show();
+        }
+        if (!dialog)
+            return true;
+        dialog->setValue(permille);
+        QCoreApplication::processEvents();
+        return !dialog->wasCanceled();
+    };
     OpenReport report;
     ConfigReader::Error error;
-    if (!readInto(window, bytes, &report, &error)) {
-        showProblem(window, path,
-                    error.line > 0 ? QStringLiteral("line %1: %2").arg(error.line).arg(error.message)
-                                   : error.message);
+    const bool opened = readInto(window, bytes, &report, &error, progress);
+    dialog.reset();
+    if (!opened) {
+        if (!error.cancelled)
+            showProblem(window, path,
+                        error.line > 0 ? QStringLiteral("line %1: %2").arg(error.line).arg(error.message)
+                                       : error.message);
         return false;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();

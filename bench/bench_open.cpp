@@ -1,19 +1,29 @@
 // Opening a file: the reader pass and every page reading its section back,
-// without the report, for the default file beside generating it, and for
-// files whose server list grows to 100,000 rows (1.8's block, 1.10's server
-// add lines). Run with
+// without the report, for either bot version. The reader runs on a thread of its own: the times
+// are wall times. The default file and Debian's sample beside
+// generating the default file; files whose server list grows to 300,000
+// rows, one line of 1,000 to 100,000 commands, and files of 100 KB up to
+// the largest taken, each with its peak memory; and the check that opening
+// runs for the report, apart. Run with
 // --benchmark_enable_random_interleaving so that the pairs share the
 // machine's ups and downs.
 #include "Unit1.h"
+#include "bottarget.h"
 #include "Unit2.h"
 #include "benchkit.h"
-#include "bottarget.h"
 #include "linewriter.h"
 #include "openroutine.h"
 #include "saveroutine.h"
+#include "sectionreader.h"
 #include "startup.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
+
+#include <memory>
+
+#include <malloc.h>
 
 namespace {
 
@@ -47,15 +57,64 @@ QByteArray withServerAdds(int rows)
     return file.replace("set default-port 6667\r\n", block);
 }
 
-void open(benchmark::State &state, const QByteArray &bytes)
+// Debian's sample, or nothing when package eggdrop-data is not installed.
+QByteArray debianSample()
 {
+    const QString path = QStringLiteral("/usr/share/doc/eggdrop-data/examples/eggdrop.conf");
+    QFile plain(path);
+    if (plain.open(QIODevice::ReadOnly))
+        return plain.readAll();
+    QProcess gunzip;
+    gunzip.start(QStringLiteral("gunzip"), {QStringLiteral("-c"), path + QStringLiteral(".gz")});
+    gunzip.waitForFinished();
+    return gunzip.exitCode() == 0 ? gunzip.readAllStandardOutput() : QByteArray();
+}
+
+// The peak of the memory the process holds, from when it was last reset.
+qint64 peakKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Opens `bytes` each iteration from the controls as they were at start-up
+// (put back untimed), and tells the peak memory the first open took.
+void open(benchmark::State &state, const QByteArray &bytes, bool check = false)
+{
+    const ControlState startUp(Form1->settingsPages());
     OpenReport report;
     ConfigReader::Error error;
+    bool first = true;
     for (auto _ : state) {
-        if (!OpenRoutine::readInto(Form1, bytes, &report, &error)) {
+        if (first) {
+            malloc_trim(0);
+            resetPeak();
+        }
+        const qint64 before = peakKiB("VmRSS:");
+        if (!OpenRoutine::readInto(Form1, bytes, &report, &error, {}, check)) {
             state.SkipWithError("the file could not be read");
             return;
         }
+        if (first) {
+            const double file = double(bytes.size()) / (1024 * 1024);
+            state.counters["peak_MiB"] = double(peakKiB("VmHWM:") - before) / 1024;
+            state.counters["peak_MiB_per_file_MiB"] = double(peakKiB("VmHWM:") - before) / 1024 / file;
+            first = false;
+        }
+        state.PauseTiming();
+        startUp.restore();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
@@ -65,26 +124,27 @@ void Open_defaults(benchmark::State &state)
     benchkit::Program program;
     open(state, defaultBytes());
 }
-BENCHMARK(Open_defaults)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Open_defaults)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// What opening is held to: generating the same file into the memo.
+// What opening is held to: generating the default file into the memo.
 void Generate_defaults(benchmark::State &state)
 {
     benchkit::Program program;
     for (auto _ : state)
         Form2->CreateMemo();
 }
-BENCHMARK(Generate_defaults)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Generate_defaults)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The same for Eggdrop 1.10: its default file, opened and generated with
-// every page written for that version.
+// The same two for Eggdrop 1.10: its default file, opened and generated
+// with every page written for that version, held to 1.2 times the figures
+// for 1.8.
 void Open_defaults110(benchmark::State &state)
 {
     benchkit::Program program;
     Form1->botTarget()->set(BotVersion::Eggdrop110);
     open(state, defaultBytes());
 }
-BENCHMARK(Open_defaults110)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Open_defaults110)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void Generate_defaults110(benchmark::State &state)
 {
@@ -93,20 +153,40 @@ void Generate_defaults110(benchmark::State &state)
     for (auto _ : state)
         Form2->CreateMemo();
 }
-BENCHMARK(Generate_defaults110)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Generate_defaults110)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Each iteration reads the same long list again over the one it read last,
-// as opening the same file twice does.
+// Debian's sample, without the check (Open) and with the check that the
+// whole open of the program runs for the report (OpenChecked).
+void debianSample(benchmark::State &state, bool check)
+{
+    benchkit::Program program;
+    const QByteArray sample = debianSample();
+    if (sample.isEmpty()) {
+        state.SkipWithError("Debian's sample is not installed (package eggdrop-data)");
+        return;
+    }
+    open(state, sample, check);
+}
+void Open_debianSample(benchmark::State &state)
+{
+    debianSample(state, false);
+}
+BENCHMARK(Open_debianSample)->UseRealTime()->Unit(benchmark::kMicrosecond);
+void OpenChecked_debianSample(benchmark::State &state)
+{
+    debianSample(state, true);
+}
+BENCHMARK(OpenChecked_debianSample)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 void Open_servers(benchmark::State &state)
 {
     benchkit::Program program;
-    const QByteArray bytes = withServers(int(state.range(0)));
-    open(state, bytes);
+    open(state, withServers(int(state.range(0))));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(Open_servers)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)
-    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 // The same list in 1.10's form: server add lines, beside the block above.
@@ -119,14 +199,13 @@ void Open_serverAdds(benchmark::State &state)
 }
 BENCHMARK(Open_serverAdds)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-// The reader pass alone, on the same files.
-void Read_servers(benchmark::State &state)
+// The reader pass alone.
+void read(benchmark::State &state, const QByteArray &bytes)
 {
-    benchkit::Program program;
-    const QByteArray bytes = withServers(int(state.range(0)));
     for (auto _ : state) {
         ConfigReader::File file;
         ConfigReader::Error error;
@@ -134,10 +213,68 @@ void Read_servers(benchmark::State &state)
     }
     state.SetComplexityN(state.range(0));
 }
+
+void Read_servers(benchmark::State &state)
+{
+    benchkit::Program program;
+    read(state, withServers(int(state.range(0))));
+}
 BENCHMARK(Read_servers)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)
-    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// One line of N commands, "set v0 0;set v1 1;...", none a page holds.
+QByteArray oneLine(int commands)
+{
+    QByteArray line;
+    for (int i = 0; i < commands; ++i)
+        line += "set v" + QByteArray::number(i) + ' ' + QByteArray::number(i) + ';';
+    return line + "\r\n";
+}
+
+void Open_commandsOnALine(benchmark::State &state)
+{
+    benchkit::Program program;
+    open(state, oneLine(int(state.range(0))));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(Open_commandsOnALine)
+    ->Arg(1000)->Arg(10000)->Arg(100000)
+    ->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// A file of `set kN "value N"` lines, `kib` KiB of it (the largest is the
+// most a file may have), none a page holds: all go to the Custom page.
+QByteArray ofSize(qint64 kib)
+{
+    QByteArray file;
+    file.reserve(kib * 1024);
+    for (int i = 0; file.size() + 40 < kib * 1024; ++i)
+        file += "set k" + QByteArray::number(i) + " \"value " + QByteArray::number(i) + "\"\r\n";
+    return file;
+}
+
+void Open_size(benchmark::State &state)
+{
+    benchkit::Program program;
+    open(state, ofSize(state.range(0)));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(Open_size)
+    ->Arg(100)->Arg(1000)->Arg(10000)->Arg(ConfigReader::MaxFileSize / 1024)
+    ->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN)
+    ->Iterations(3);
+
+void Read_size(benchmark::State &state)
+{
+    benchkit::Program program;
+    read(state, ofSize(state.range(0)));
+}
+BENCHMARK(Read_size)
+    ->Arg(100)->Arg(1000)->Arg(10000)->Arg(ConfigReader::MaxFileSize / 1024)
+    ->UseRealTime()->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 } // namespace
-

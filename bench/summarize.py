@@ -100,26 +100,48 @@ if g:
 
 g = medians("open")
 if g:
-    o, c = g.get("Open_defaults"), g.get("Generate_defaults")
-    if o and c:
-        print("6. Opening: the default file against generating it; a server list growing")
-        r = ms(o, "cpu_time") / ms(c, "cpu_time")
-        line("open %.0f us CPU, generate %.0f us CPU: %.2fx (goal <= 3: %s)"
-             % (ms(o, "cpu_time") * 1e3, ms(c, "cpu_time") * 1e3, r, verdict(r, 3)))
-    for kind in ("Open_servers", "Read_servers"):
-        rows = {n: g.get("%s/%d" % (kind, n)) for n in (10000, 100000)}
-        if all(rows.values()):
-            r = ms(rows[100000], "cpu_time") / ms(rows[10000], "cpu_time")
-            line("%-13s 10000: %.1f ms, 100000: %.1f ms CPU: %.1fx for 10x the rows"
-                 % (kind, ms(rows[10000], "cpu_time"), ms(rows[100000], "cpu_time"), r))
+    # The reader runs on a thread of its own: the open's figures are wall times.
+    def named(name):
+        for key in (name, name + "/real_time", name + "/iterations:3/real_time"):
+            if key in g:
+                return g[key]
+        return None
+
+    def wall(name):
+        return ms(named(name), "real_time")
+
+    c = named("Generate_defaults")
+    print("6. Opening against generating the default file (wall)")
+    for name in ("Open_defaults", "Open_debianSample", "OpenChecked_debianSample"):
+        if c and named(name):
+            r = wall(name) / wall("Generate_defaults")
+            goal = "" if name.startswith("OpenChecked") else " (goal <= 3: %s)" % verdict(r, 3)
+            line("%-25s %7.0f us, generate %5.0f us: %.2fx%s"
+                 % (name, wall(name) * 1e3, wall("Generate_defaults") * 1e3, r, goal))
+    print("7. Opening grows linearly: at most 12x for each tenfold (wall); peak memory")
+    for kind, sizes in (("Open_servers", (10000, 100000)), ("Read_servers", (10000, 100000)),
+                        ("Open_commandsOnALine", (1000, 10000, 100000)),
+                        ("Open_size", (100, 1000, 10000, 16384)), ("Read_size", (100, 1000, 10000, 16384))):
+        rows = [(n, named("%s/%d" % (kind, n))) for n in sizes]
+        if not all(b for _, b in rows):
+            continue
+        for (n1, b1), (n2, b2) in zip(rows, rows[1:]):
+            r = ms(b2, "real_time") / ms(b1, "real_time")
+            goal = n2 / n1 * 1.2
+            line("%-21s %6d: %9.1f ms, %6d: %9.1f ms: %.1fx for %.1fx (goal <= %.1f: %s)"
+                 % (kind, n1, ms(b1, "real_time"), n2, ms(b2, "real_time"), r, n2 / n1, goal,
+                    verdict(r, goal)))
+        for n, b in rows:
+            if "peak_MiB_per_file_MiB" in b:
+                line("%-21s %6d: peak %.0f MiB, %.1f MiB per MiB of file"
+                     % (kind, n, b["peak_MiB"], b["peak_MiB_per_file_MiB"]))
+    print("8. Eggdrop 1.10: its default file against 1.8's")
     for kind in ("Open_defaults", "Generate_defaults"):
-        b18, b110 = g.get(kind), g.get(kind + "110")
+        b18, b110 = named(kind), named(kind + "110")
         if b18 and b110:
-            if kind == "Open_defaults":
-                print("7. Eggdrop 1.10: its default file against 1.8's")
-            r = ms(b110, "cpu_time") / ms(b18, "cpu_time")
-            line("%-17s 1.10 %.0f us CPU, 1.8 %.0f us CPU: %.2fx (goal <= 1.2: %s)"
-                 % (kind, ms(b110, "cpu_time") * 1e3, ms(b18, "cpu_time") * 1e3, r, verdict(r, 1.2)))
+            r = wall(kind + "110") / wall(kind)
+            line("%-17s 1.10 %.0f us, 1.8 %.0f us: %.2fx (goal <= 1.2: %s)"
+                 % (kind, wall(kind + "110") * 1e3, wall(kind) * 1e3, r, verdict(r, 1.2)))
 
 path = os.path.join(folder, "startup.txt")
 if os.path.exists(path):

@@ -5,10 +5,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 // The reader pass: a configuration file's bytes, turned once into the whole
 // commands the bot would run, each with its line number and its exact text.
 // Nothing is substituted, sourced or run; the pages then claim the commands
 // that are theirs (see sectionreader.h).
+//
+// Tcl's own parser (Tcl_ParseCommand) finds where a command ends and what
+// its words are. The reader's own code is left with what Tcl does not
+// know: comments as commands of their own, the program's two blocks, and
+// the program's own lines, which are read within their line so that a
+// value holding a double quote or an open bracket (written as typed, not
+// valid Tcl) cannot swallow the lines after it.
 namespace ConfigReader {
 
 // One word of a command as the bot's Tcl splits it, with no substitution
@@ -26,7 +36,8 @@ struct Command
     int lastLine = 0;    // where it ends
     QString text;        // exactly as in the file, line breaks as '\n'
     QList<Word> words;   // Tcl's words, or the blank-separated tokens of a
-                         // line that Tcl could not split (see byLine)
+                         // line that Tcl could not split (see byLine); of a
+                         // command commented out ("#set ..."), its first two
     bool comment = false;
     // Not whole Tcl on its own (a value holding a double quote, an open
     // bracket...): read as the single line the program writes it as.
@@ -46,6 +57,7 @@ struct Command
 struct File
 {
     QList<Command> commands; // in order, comments included
+    QString text;            // the whole text as the bot reads it, lines ended by '\n'
     bool latin1 = false;     // the bytes were not UTF-8 and were read as Latin-1
     bool byteOrderMark = false;
 };
@@ -54,17 +66,36 @@ struct Error
 {
     int line = 0; // 0: the file as a whole
     QString message;
+    bool cancelled = false; // the progress callback asked to stop
 };
 
-// The largest file taken for a configuration file.
-constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+// The largest file taken for a configuration file: hundreds of times any
+// real one (Debian's sample is 60 KB), and still read in a few seconds.
+constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
+// Told how far the reader is, in bytes of its text, from the thread that
+// called read(); returns false to stop it.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
 
 // Splits a configuration file into commands. Returns false with `error`
-// set when the bytes cannot be a configuration file (binary data) or a
-// quote, brace or bracket is left open at the end.
-bool read(const QByteArray &bytes, File *file, Error *error);
+// set when the bytes cannot be a configuration file (too large, binary
+// data), a quote, brace, bracket or parenthesis is left open at the end, or
+// one command holds too many brackets to be read. Line ends are the bot's:
+// LF, CR LF and a lone CR each end a line.
+//
+// The reading runs on a thread of its own (Tcl's parser goes as deep into
+// the stack as brackets are nested); `progress`, when given, is called on
+// the calling thread every few milliseconds until it ends.
+bool read(const QByteArray &bytes, File *file, Error *error, const Progress &progress = {});
 
-// The same for text already decoded (line breaks '\n' or "\r\n").
-bool split(const QString &text, File *file, Error *error);
+// The same for text already decoded.
+bool split(const QString &text, File *file, Error *error, const Progress &progress = {});
+
+// The words the bot's Tcl makes of one command, as far as they are known
+// without running it: each word's characters with its backslashes worked
+// out, its variables and bracketed commands as written. Two commands with
+// the same words do the same. Nothing when the text is not exactly one
+// whole command.
+std::optional<QStringList> botWords(const QString &command);
 
 } // namespace ConfigReader

@@ -4,9 +4,13 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTableWidget>
 
 #include "listeditor.h"
+#include "settingspage.h"
+#include "typedtext.h"
 
 void ControlDefaults::capture(const QWidget *root)
 {
@@ -34,14 +38,70 @@ int ControlDefaults::index(const QComboBox *combo) const
     return m_values.value(combo, combo->currentIndex()).toInt();
 }
 
-namespace {
-
-// The index's key for a command's first word, or its first two: a
-// separator no word holds, since a braced word may hold a blank.
-QString key(const QString &first, const QString &second)
+ControlState::ControlState(const QList<SettingsPage *> &pages)
 {
-    return second.isNull() ? first : first + QChar(0x1F) + second;
+    for (const SettingsPage *page : pages) {
+        for (QWidget *sheet : page->sheets()) {
+            for (QAbstractButton *box : sheet->findChildren<QAbstractButton *>())
+                if (box->isCheckable())
+                    m_buttons.append({box, box->isChecked()});
+            for (QComboBox *combo : sheet->findChildren<QComboBox *>())
+                m_combos.append({combo, combo->currentIndex()});
+            for (QLineEdit *edit : sheet->findChildren<QLineEdit *>())
+                m_edits.append({edit, edit->text()});
+            for (QPlainTextEdit *memo : sheet->findChildren<QPlainTextEdit *>())
+                if (!memo->isReadOnly())
+                    m_memos.append({memo, typedText(memo->document())});
+        }
+        for (ListEditor *list : page->findChildren<ListEditor *>()) {
+            QList<QStringList> entries;
+            for (int row = 1; row < list->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < list->grid()->columnCount(); ++column)
+                    cells.append(list->cell(column, row));
+                entries.append(std::move(cells));
+            }
+            m_lists.append({list, std::move(entries), list->selectedRow()});
+        }
+    }
 }
+
+void ControlState::restore() const
+{
+    // The boxes first: their handlers enable and fill what they stand for.
+    for (const auto &[box, checked] : m_buttons) {
+        if (box->isChecked() == checked)
+            continue;
+        if (checked) {
+            box->setChecked(true);
+        } else if (QButtonGroup *group = box->group()) {
+            const bool exclusive = group->exclusive();
+            group->setExclusive(false);
+            box->setChecked(false);
+            group->setExclusive(exclusive);
+        } else {
+            const bool exclusive = box->autoExclusive();
+            box->setAutoExclusive(false);
+            box->setChecked(false);
+            box->setAutoExclusive(exclusive);
+        }
+    }
+    for (const auto &[combo, index] : m_combos)
+        if (combo->currentIndex() != index)
+            combo->setCurrentIndex(index);
+    for (const auto &[edit, text] : m_edits)
+        if (edit->text() != text)
+            edit->setText(text);
+    for (const auto &[memo, text] : m_memos)
+        if (typedText(memo->document()) != text)
+            memo->setPlainText(text);
+    for (const List &l : m_lists) {
+        l.list->setEntries(l.entries);
+        l.list->setSelectedRow(l.selectedRow);
+    }
+}
+
+namespace {
 
 // The banners that open the program's sections: comments it writes itself.
 bool isBanner(const QString &line)
@@ -50,16 +110,17 @@ bool isBanner(const QString &line)
            || (line.startsWith(QLatin1String("# ")) && line.endsWith(QLatin1String(" MODULE #")));
 }
 
-// A word that reads the same between double quotes as where it stands.
-bool sameWhenQuoted(const ConfigReader::Word &w)
+// Whether `line`, written where the command stands, gives the bot the same
+// words: the same line, or the same words by Tcl's parser. A line that is
+// not whole Tcl is the same only as itself.
+bool sameForTheBot(const ConfigReader::Command &c, const QString &line)
 {
-    using Quoting = ConfigReader::Word::Quoting;
-    if (w.text.contains(QLatin1Char('\n')) || w.text.contains(QLatin1Char('"')))
+    if (line == c.text || line == c.singleLine())
+        return true;
+    if (c.byLine)
         return false;
-    if (w.quoting == Quoting::Braced)
-        return !w.text.contains(QLatin1Char('$')) && !w.text.contains(QLatin1Char('['))
-               && !w.text.contains(QLatin1Char('\\'));
-    return true;
+    const std::optional<QStringList> opened = ConfigReader::botWords(c.text);
+    return opened && opened == ConfigReader::botWords(line);
 }
 
 } // namespace
@@ -67,31 +128,74 @@ bool sameWhenQuoted(const ConfigReader::Word &w)
 SectionReader::SectionReader(const ConfigReader::File &file, const ControlDefaults &defaults,
                              BotVersion target)
     : m_file(file), m_defaults(defaults), m_state(file.commands.size(), State::Free),
-      m_holdOrder(file.commands.size(), -1)
+      m_holdOrder(file.commands.size(), -1), m_nextOfFirst(file.commands.size(), -1),
+      m_nextOfTwo(file.commands.size(), -1)
 {
-    m_index.reserve(file.commands.size() * 2);
+    auto link = [](Chain &chain, QList<int> &next, int i) {
+        (chain.last >= 0 ? next[chain.last] : chain.first) = i;
+        chain.last = i;
+    };
+    QHash<QString, Chain> *seconds = nullptr;
+    const QString *of = nullptr;
     for (int i = 0; i < file.commands.size(); ++i) {
         const Command &c = file.commands[i];
         if (c.words.isEmpty())
             continue;
-        m_index[c.words[0].text].append(i);
-        if (c.words.size() > 1)
-            m_index[key(c.words[0].text, c.words[1].text)].append(i);
+        link(m_byFirst[c.words[0].text], m_nextOfFirst, i);
+        if (c.words.size() < 2)
+            continue;
+        if (!of || *of != c.words[0].text) {
+            seconds = &m_byTwo[c.words[0].text];
+            of = &c.words[0].text;
+        }
+        link((*seconds)[c.words[1].text], m_nextOfTwo, i);
     }
     m_report.latin1 = file.latin1;
     m_report.byteOrderMark = file.byteOrderMark;
     m_report.target = target;
 }
 
+QList<int> SectionReader::lines(const QString &first, const QString &second, bool onlyFree) const
+{
+    QList<int> found;
+    const QList<int> *next = &m_nextOfFirst;
+    Chain chain = m_byFirst.value(first);
+    if (!second.isNull()) {
+        chain = m_byTwo.value(first).value(second);
+        next = &m_nextOfTwo;
+    }
+    for (int i = chain.first; i >= 0; i = (*next)[i])
+        if (!onlyFree || m_state[i] == State::Free)
+            found.append(i);
+    return found;
+}
+
 QList<int> SectionReader::unclaimed(const QString &first, const QString &second) const
 {
-    QList<int> found = m_index.value(key(first, second));
-    found.removeIf([this](int i) { return m_state[i] != State::Free; });
-    return found;
+    return lines(first, second, true);
+}
+
+// A command that is in the file twice over, the same text: the page holds
+// the earlier, so that the later stays kept in its place, as it is in a
+// file saved with one of them kept.
+int SectionReader::earliestTwin(int index)
+{
+    const Command &c = command(index);
+    if (c.comment || c.words.isEmpty() || c.word(0) == QLatin1String("set"))
+        return index;
+    QHash<QString, Twins> &texts = m_twins[c.words[0].text];
+    if (texts.isEmpty())
+        for (int i : lines(c.words[0].text, {}, false))
+            texts[command(i).text].lines.append(i);
+    Twins &twins = texts[c.text];
+    while (twins.next < twins.lines.size() && m_state[twins.lines[twins.next]] != State::Free)
+        ++twins.next;
+    return twins.next < twins.lines.size() ? std::min(index, twins.lines[twins.next]) : index;
 }
 
 void SectionReader::hold(int index, const QString &note)
 {
+    index = earliestTwin(index);
     m_holdOrder[index] = m_holds++;
     m_state[index] = State::Held;
     if (!command(index).commentTail.isEmpty() && index + 1 < m_state.size())
@@ -183,25 +287,49 @@ QString SectionReader::formValue(const Command &c, const QString &prefix, Form f
     return {};
 }
 
+// A value is taken from the shape of the program's line first, so that a
+// value holding a double quote or a bracket comes back as typed, and else
+// from Tcl's word; either only when the line the program writes with it
+// gives the bot the same words as the line it was read from.
 QString SectionReader::quotedAfter(const Command &c, const QString &prefix)
 {
-    QString value = formValue(c, prefix, Form::Quoted);
-    const int words = int(prefix.count(QLatin1Char(' ')));
-    if (value.isNull() && !c.byLine && c.words.size() == words + 1
-        && sameWhenQuoted(c.words[words]))
-        value = c.words[words].text;
-    return value;
+    const auto line = [&prefix](const QString &value) {
+        return prefix + QLatin1Char('"') + value + QLatin1Char('"');
+    };
+    if (const QString value = formValue(c, prefix, Form::Quoted);
+        !value.isNull() && sameForTheBot(c, line(value)))
+        return value;
+    return wordValue(c, prefix, line, Form::Quoted);
 }
 
-QString SectionReader::bareAfter(const Command &c, const QString &prefix)
+QString SectionReader::bareAfter(const Command &c, const QString &prefix, bool comment)
 {
-    if (c.commentTail.isEmpty())
-        return formValue(c, prefix, Form::Bare);
     // "set max-logs 5 ;# five": the value as the program would write it
     // runs to the end of the line.
     Command whole = c;
-    whole.text += c.commentTail;
-    return formValue(whole, prefix, Form::Bare);
+    if (comment)
+        whole.text += c.commentTail;
+    const auto line = [&prefix](const QString &value) { return prefix + value; };
+    if (const QString value = formValue(whole, prefix, Form::Bare);
+        !value.isNull() && sameForTheBot(whole, line(value)))
+        return value;
+    return wordValue(c, prefix, line, Form::Bare);
+}
+
+QString SectionReader::wordValue(const Command &c, const QString &prefix,
+                                 const std::function<QString(const QString &)> &line, Form form)
+{
+    // A quoted value is one word; a bare one is the words after the prefix,
+    // one blank between them.
+    const int first = int(prefix.count(QLatin1Char(' ')));
+    if (c.byLine || c.words.size() <= first || (form == Form::Quoted && c.words.size() != first + 1))
+        return {};
+    QString value = c.words[first].text;
+    for (qsizetype w = first + 1; w < c.words.size(); ++w)
+        value += QLatin1Char(' ') + c.words[w].text;
+    if (value.contains(QLatin1Char('\n')) || !sameForTheBot(c, line(value)))
+        return {};
+    return value;
 }
 
 QString SectionReader::quotedValue(const Command &c, const QString &name)
@@ -401,32 +529,92 @@ void SectionReader::holdValue(int index, std::function<void()> reset)
         m_values.insert(index, std::move(reset));
 }
 
+const SectionReader::Written &SectionReader::written()
+{
+    if (m_pagesText) {
+        m_written.known = true;
+        ConfigReader::File pages;
+        ConfigReader::Error error;
+        ConfigReader::split(m_pagesText(), &pages, &error);
+        m_pagesText = nullptr;
+        for (const Command &c : std::as_const(pages.commands)) {
+            if (c.comment || c.words.size() < 2 || c.word(0) != QLatin1String("set"))
+                continue;
+            m_written.text.insert(c.words[1].text, c.text);
+            m_written.at.insert(c.words[1].text, int(m_written.at.size()));
+        }
+    }
+    return m_written;
+}
+
+// A setting that a later kept line sets again, where the page cannot hold
+// that line: the page writes its own line for it (its default) before the
+// kept ones. An earlier line of the file that is that very line, as a file
+// saved so has, is the page's own: kept too, it would come back one more
+// time with every open and save.
+void SectionReader::holdWhatPagesWrite()
+{
+    const QHash<QString, Chain> settings = m_byTwo.value(QStringLiteral("set"));
+    for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting) {
+        if (setting->first == setting->last)
+            continue;
+        QList<int> free = lines(QStringLiteral("set"), setting.key(), true);
+        if (free.size() < 2)
+            continue;
+        // The page writes its line once: the last such line is its own, the
+        // earlier ones the same line again.
+        free.removeLast();
+        const QString page = written().text.value(setting.key());
+        free.removeIf([this, &page](int i) { return command(i).text != page; });
+        if (!free.isEmpty())
+            holdLast(free);
+    }
+}
+
 void SectionReader::keepValuesInOrder()
 {
     if (m_values.isEmpty())
         return;
+    // The lines that set a setting, in the file's order, and the held ones
+    // among them.
     QHash<QString, QList<int>> setters;
-    for (int i = 0; i < m_file.commands.size(); ++i) {
-        const Command &c = m_file.commands[i];
-        if (!c.comment && c.words.size() > 1 && c.words[0].text == QLatin1String("set"))
-            setters[c.words[1].text].append(i);
-    }
+    QHash<QString, QList<int>> held;
+    auto settersOf = [&](const QString &name) -> const QList<int> & {
+        auto found = setters.find(name);
+        if (found == setters.end()) {
+            found = setters.insert(name, lines(QStringLiteral("set"), name, false));
+            QList<int> &h = held[name];
+            for (int i : std::as_const(*found))
+                if (m_state[i] == State::Held)
+                    h.append(i);
+        }
+        return *found;
+    };
+    // Where a held line runs in the saved file: where its page writes it,
+    // as far as that is known, or else when it was held (pages read in
+    // the order they write). Every kept line runs after them.
+    auto at = [this](int index) {
+        return m_written.known ? m_written.at.value(command(index).words[1].text, -1) : m_holdOrder[index];
+    };
     static const QRegularExpression reference(
         QStringLiteral("\\$(?:\\{([^}]*)\\}|([A-Za-z0-9_]+(?:::[A-Za-z0-9_]+)*))"));
-    // The line that set `name` last before `index`: in the opened file, and
-    // in the saved one, where held lines run in the order they were held
-    // and every kept line after them.
-    auto lastBefore = [&](const QString &name, int index, bool saved) {
+    // Whether the value at `index` would read `name` from another line in
+    // the saved file. Only a line that is there to read counts: one the
+    // file does not have yet, or one replaced by a later line that a page
+    // holds, is read from nowhere in the saved file either.
+    auto readsAnother = [&](const QString &name, int index) {
+        const QList<int> &lines = settersOf(name);
+        const auto before = std::lower_bound(lines.cbegin(), lines.cend(), index);
+        const int opened = before == lines.cbegin() ? -1 : *(before - 1);
+        if (opened < 0 || m_state[opened] == State::Replaced)
+            return false;
+        if (m_state[opened] != State::Held)
+            return true; // kept: it runs after every held line
         int found = -1;
-        for (int s : setters.value(name)) {
-            if (s == index)
-                continue;
-            const bool before = saved ? m_state[s] == State::Held && m_holdOrder[s] < m_holdOrder[index]
-                                      : s < index;
-            if (before && (found < 0 || (saved ? m_holdOrder[s] > m_holdOrder[found] : s > found)))
+        for (int s : std::as_const(held[name]))
+            if (s != index && at(s) < at(index) && (found < 0 || at(s) > at(found)))
                 found = s;
-        }
-        return found;
+        return found != opened;
     };
     for (bool changed = true; changed;) {
         changed = false;
@@ -437,8 +625,7 @@ void SectionReader::keepValuesInOrder()
             for (auto m = reference.globalMatch(c.text, c.text.indexOf(c.word(1)) + c.word(1).size());
                  m.hasNext() && !moved;) {
                 const QRegularExpressionMatch match = m.next();
-                const QString name = match.captured(1).isNull() ? match.captured(2) : match.captured(1);
-                moved = lastBefore(name, index, false) != lastBefore(name, index, true);
+                moved = readsAnother(match.captured(1).isNull() ? match.captured(2) : match.captured(1), index);
             }
             if (!moved) {
                 ++v;
@@ -446,6 +633,8 @@ void SectionReader::keepValuesInOrder()
             }
             v.value()();
             m_state[index] = State::Free;
+            settersOf(c.word(1));
+            held[c.word(1)].removeOne(index);
             --m_report.settings;
             v = m_values.erase(v);
             changed = true;
@@ -455,21 +644,38 @@ void SectionReader::keepValuesInOrder()
 
 QList<const SectionReader::Command *> SectionReader::rest()
 {
+    holdWhatPagesWrite();
     keepValuesInOrder();
     QList<const Command *> kept;
+    m_report.commands = int(m_file.commands.size());
     for (int i = 0; i < m_file.commands.size(); ++i) {
-        if (m_state[i] != State::Free)
-            continue;
         const Command &c = m_file.commands[i];
+        switch (m_state[i]) {
+        case State::Held:
+        case State::Replaced:
+        case State::Kept:
+            continue;
+        case State::Owned:
+            ++m_report.ownComments;
+            continue;
+        case State::Free:
+            break;
+        }
         if (c.comment) {
-            if (!isBanner(c.text))
+            if (isBanner(c.text)) {
+                ++m_report.ownComments;
+            } else {
+                ++m_report.droppedComments;
                 m_report.comments += c.lastLine - c.line + 1;
+            }
             continue;
         }
         m_state[i] = State::Kept;
         kept.append(&c);
         m_report.kept.append({c.line, c.text});
     }
+    std::stable_sort(m_report.replaced.begin(), m_report.replaced.end(),
+                     [](const OpenReport::Line &a, const OpenReport::Line &b) { return a.line < b.line; });
     return kept;
 }
 

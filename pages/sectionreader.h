@@ -15,7 +15,9 @@ class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class ListEditor;
+class SettingsPage;
 class QWidget;
 
 // What every control of the main window holds before the user changes
@@ -34,6 +36,29 @@ private:
     QHash<const QObject *, QVariant> m_values;
 };
 
+// Everything the pages' controls hold, taken before an open sets them and
+// put back when the open is cancelled half way: an open applies entirely
+// or not at all.
+class ControlState
+{
+public:
+    explicit ControlState(const QList<SettingsPage *> &pages);
+    void restore() const;
+
+private:
+    QList<std::pair<QAbstractButton *, bool>> m_buttons;
+    QList<std::pair<QComboBox *, int>> m_combos;
+    QList<std::pair<QLineEdit *, QString>> m_edits;
+    QList<std::pair<QPlainTextEdit *, QString>> m_memos;
+    struct List
+    {
+        ListEditor *list;
+        QList<QStringList> entries;
+        int selectedRow;
+    };
+    QList<List> m_lists;
+};
+
 // What opening a file did, for the user.
 struct OpenReport
 {
@@ -42,11 +67,14 @@ struct OpenReport
         int line = 0;
         QString text;
     };
+    int commands = 0;        // commands read, comments included: the five below
     int settings = 0;        // commands that went to controls
     QList<Line> kept;        // commands kept word for word on the kept-lines page
     QList<Line> replaced;    // set again later in the file: the later line counts
+    int ownComments = 0;     // comments the pages write themselves (banners, "#set ...")
+    int droppedComments = 0; // other comments, dropped
+    int comments = 0;        // the lines of the comments dropped
     QList<Line> notes;       // how a line was taken
-    int comments = 0;        // comment lines dropped
     QStringList defaults;    // settings the file does not have
     bool latin1 = false;
     bool byteOrderMark = false;
@@ -54,6 +82,10 @@ struct OpenReport
     // were set for another before.
     BotVersion target = BotVersion::Eggdrop18;
     bool targetChanged = false;
+    // Where the bot stops with the file as it was opened, and why: the
+    // check's first error (botStopsAt 0 when the bot starts with it).
+    int botStopsAt = 0;
+    QString botStops;
 };
 
 // The reading half of the pages: each page claims the commands of an opened
@@ -134,11 +166,20 @@ public:
     static QString bareValue(const Command &c, const QString &name);
     // The same after any start of a line: "addlang ", "bind msg - ".
     static QString quotedAfter(const Command &c, const QString &prefix);
-    static QString bareAfter(const Command &c, const QString &prefix);
+    // A bare value runs on over a comment after a ';' unless `comment` is
+    // false: "set max-logs 5 ;# five" holds "5 ;# five".
+    static QString bareAfter(const Command &c, const QString &prefix, bool comment = true);
     // A small number, 0 to `highest` (a box's 0 or 1, a choice of
     // radio buttons); -1 when the value is none of them.
     static int flagValue(const Command &c, const QString &name, int highest = 1);
 
+    // For a page's long work: whether to go on (false when the open is
+    // being cancelled, and then what the page leaves does not count).
+    bool tick() { return !m_tick || m_tick(); }
+    void setTick(std::function<bool()> tick) { m_tick = std::move(tick); }
+    // What the pages other than the kept-lines page write, asked for once
+    // they have read, when rest() needs it.
+    void setPagesText(std::function<QString()> text) { m_pagesText = std::move(text); }
     // Once every page has read: the commands nobody claimed, in order.
     QList<const Command *> rest();
     const OpenReport &report() const { return m_report; }
@@ -158,8 +199,23 @@ private:
     // lines before it; where the saved file would set that setting
     // differently before it, the line is kept in its place instead.
     void holdValue(int index, std::function<void()> reset);
+    // The "set" lines the pages other than the kept-lines page write: each
+    // setting's text and its place among them.
+    struct Written
+    {
+        bool known = false;
+        QHash<QString, QString> text;
+        QHash<QString, int> at;
+    };
+    const Written &written();
     void keepValuesInOrder();
+    void holdWhatPagesWrite();
+    int earliestTwin(int index);
     static QString formValue(const Command &c, const QString &prefix, Form form);
+    // Tcl's words after the prefix as the value, when `line` with it gives
+    // the bot the same words.
+    static QString wordValue(const Command &c, const QString &prefix,
+                             const std::function<QString(const QString &)> &line, Form form);
     static QString settingValue(const Command &c, const QString &name, Form form);
     QString commentValue(const QString &name, Form form);
     void optionalSetting(const QString &name, QAbstractButton *enable, QLineEdit *edit, Form form);
@@ -167,9 +223,29 @@ private:
     const ConfigReader::File &m_file;
     const ControlDefaults &m_defaults;
     QList<State> m_state;
-    QList<int> m_holdOrder;                        // when each line was held
+    QList<int> m_holdOrder; // when each line was held
     int m_holds = 0;
     QHash<int, std::function<void()>> m_values;    // held values, and how to undo them
-    QHash<QString, QList<int>> m_index;
+    // The commands by their first word, and by their first two: each a
+    // chain, in the file's order, through the next command of the same.
+    struct Chain
+    {
+        int first = -1;
+        int last = -1;
+    };
+    QList<int> lines(const QString &first, const QString &second, bool onlyFree) const;
+    QHash<QString, Chain> m_byFirst;
+    QHash<QString, QHash<QString, Chain>> m_byTwo;
+    QList<int> m_nextOfFirst;
+    QList<int> m_nextOfTwo;
+    struct Twins
+    {
+        QList<int> lines; // the commands of one text
+        int next = 0;     // none before it is free
+    };
+    QHash<QString, QHash<QString, Twins>> m_twins; // by first word, then text
+    std::function<QString()> m_pagesText;
+    std::function<bool()> m_tick;
+    Written m_written;
     OpenReport m_report;
 };

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -100,6 +101,31 @@ QString writeTemp(const QTemporaryDir &dir, const QString &name, const QByteArra
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+// What every control of the main window holds, for telling that an open
+// changed nothing.
+QStringList controlsState()
+{
+    QStringList all;
+    for (QWidget *w : Form1->findChildren<QWidget *>()) {
+        if (w->window() != Form1)
+            continue;
+        const QString name = w->objectName() + QLatin1Char('=');
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            all << name + e->text();
+        else if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable())
+            all << name + QString::number(b->isChecked());
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            all << name + QString::number(c->currentIndex());
+        else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+            all << name + m->toPlainText();
+        else if (auto *g = qobject_cast<QTableWidget *>(w))
+            for (int r = 0; r < g->rowCount(); ++r)
+                for (int c = 0; c < g->columnCount(); ++c)
+                    all << name + (g->item(r, c) ? g->item(r, c)->text() : QString());
+    }
+    return all;
 }
 
 // Runs `look` on the next file dialog once it is open.
@@ -351,6 +377,8 @@ private slots:
         QTest::newRow("folder") << "folder" << QByteArray() << "it is a folder, not a file";
         QTest::newRow("pipe") << "pipe" << QByteArray() << "it is not an ordinary file";
         QTest::newRow("too large") << "large.conf" << QByteArray() << "at 65 MB it is too large to be a configuration file";
+        QTest::newRow("a byte over the most") << "over.conf" << QByteArray()
+                                              << "at 17 MB it is too large to be a configuration file";
         QTest::newRow("binary") << "bot.bin" << QByteArray("set nick \"a\"\0\x01\x02", 15)
                                 << "it holds binary data, not text";
         QTest::newRow("open quote") << "quote.conf" << QByteArray("set nick \"a\"\r\nputlog \"abc\r\n")
@@ -359,6 +387,13 @@ private slots:
                                     << "line 3: a brace opened here is never closed";
         QTest::newRow("open bracket") << "bracket.conf" << QByteArray("putlog [list a\n")
                                       << "line 1: a bracket opened here is never closed";
+        QTest::newRow("open parenthesis") << "paren.conf" << QByteArray("set nick \"a\"\n\nputlog $a(b\n")
+                                          << "line 3: a parenthesis opened here is never closed";
+        QTest::newRow("a lone CR ends a line")
+            << "cr.conf" << QByteArray("set nick \"a\"\r\rputlog \"abc\r") << "line 3: a double quote opened here is never closed";
+        QTest::newRow("too many brackets")
+            << "brackets.conf" << "set nick \"a\"\nputlog [list " + QByteArray(20001, '[')
+            << "line 2: a command here holds more than 20000 brackets: too many to be read";
     }
     void badInput()
     {
@@ -371,9 +406,10 @@ private slots:
             QDir(dir.path()).mkdir(name);
         else if (name == "pipe")
             QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-        else if (name == "large.conf") {
+        else if (name == "large.conf" || name == "over.conf") {
             QFile large(path);
-            QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(65 * 1024 * 1024));
+            QVERIFY(large.open(QIODevice::WriteOnly)
+                    && large.resize(name == "large.conf" ? 65 * 1024 * 1024 : ConfigReader::MaxFileSize + 1));
         } else if (!bytes.isEmpty())
             writeTemp(dir, name, bytes);
         type("Edit63", "Before");
@@ -502,6 +538,161 @@ private slots:
         const QString path = writeTemp(dir, "rows.conf", file);
         openWithMainWindow(path);
         QCOMPARE(generate(), file);
+    }
+
+    // Open, save, open, save: the second file is the first, byte for byte,
+    // for files written by hand and what the program kept of them.
+    void openSaveOpenSaveGivesTheSameFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Debian's sample") << "/usr/share/doc/eggdrop-data/examples/eggdrop.conf" << QByteArray();
+        QTest::newRow("Debian's basic sample")
+            << "/usr/share/doc/eggdrop-data/examples/eggdrop-basic.conf" << QByteArray();
+        QTest::newRow("written by hand") << QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf") << QByteArray();
+        QTest::newRow("for a newer bot") << QStringLiteral(QUILLMARSH_TEST_DATA "/newerbot.conf") << QByteArray();
+        QTest::newRow("global channel flags laid out by hand")
+            << QString() << QByteArray("loadmodule channels\r\nset global-chanset {\r\n\t-autoop\t\t-autovoice\r\n"
+                                       "\t+dynamicbans\t-bitch\r\n}\r\n");
+        QTest::newRow("a setting set last as no control can hold it")
+            << QString() << QByteArray("set remote-boots 1\r\nset nick \"a\"\r\nset remote-boots [expr 1]\r\n"
+                                       "set nick [string toupper b]\r\nset net-type {Some}\r\n");
+        QTest::newRow("a value that reads a setting kept further on")
+            << QString() << QByteArray("set notify-newusers \"$owner\"\r\nset owner {$me}\r\n"
+                                       "set admin \"$owner\"\r\nset owner \"x\"\r\n");
+        QTest::newRow("a command twice, and two of one kind")
+            << QString() << QByteArray("loadmodule irc\r\nunbind msg - hello *msg:hello\r\nbind msg - hi *msg:hello\r\n"
+                                       "bind msg - hey *msg:hello\r\nloadmodule irc\r\nlisten 3333 all\r\n"
+                                       "listen 3333 all\r\n");
+        QTest::newRow("a value open at the end of its line, a line after it")
+            << QString() << QByteArray("set realname \"a\r\nset nick x\r\nputlog b\r\nset owner y\\\r\nputlog c\r\n");
+    }
+    void openSaveOpenSaveGivesTheSameFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        if (path.isEmpty())
+            path = writeTemp(dir, "opened.conf", bytes);
+        else if (!QFileInfo::exists(path))
+            QSKIP("the sample file is not installed (package eggdrop-data)");
+        openWithMainWindow(path);
+        const QString first = dir.filePath("first.conf");
+        saveWithMainWindow(first);
+        stopApp();
+        startApp();
+        openWithMainWindow(first);
+        QCOMPARE(generate(), readFile(first));
+    }
+
+    // The bot's Tcl ends a line at a lone CR as at CR LF or LF: a comment
+    // ends there, and what follows it is a command.
+    void aLoneCrEndsALine()
+    {
+        QTemporaryDir dir;
+        const QString path = writeTemp(dir, "cr.conf",
+                                       "# a comment\rset nick \"Quill\"\r\nset altnick \"Q\"\r"
+                                       "# another\rset keep-nick 0\rset realname \"a\rb\"\n");
+        const QString report = openWithMainWindow(path);
+        QCOMPARE(edit("Edit63")->text(), "Quill");
+        QCOMPARE(edit("Edit64")->text(), "Q");
+        QVERIFY(!box("CheckBox34")->isChecked());
+        QCOMPARE(control<QPlainTextEdit>("Memo79")->toPlainText(), "set realname \"a\nb\"");
+        QVERIFY2(report.contains("2 comment lines were dropped."), qPrintable(report));
+    }
+
+    // One line of many commands: each is one command, in order.
+    void manyCommandsOnOneLine()
+    {
+        QByteArray line = "set nick \"Many\"; ";
+        QString kept;
+        for (int i = 0; i < 20000; ++i) {
+            line += "set v" + QByteArray::number(i) + ' ' + QByteArray::number(i) + ';';
+            kept += QStringLiteral("%1set v%2 %2").arg(i ? "\n" : "").arg(i);
+        }
+        QTemporaryDir dir;
+        const QString report = openWithMainWindow(writeTemp(dir, "many.conf", line + "\r\n"));
+        QVERIFY2(report.contains("20000 commands no page holds are kept"), qPrintable(report));
+        QCOMPARE(edit("Edit63")->text(), "Many");
+        QCOMPARE(control<QPlainTextEdit>("Memo79")->toPlainText(), kept);
+    }
+
+    // The report says first of all where the bot would stop with the file
+    // as it was opened, so that a fault it came with is told from one made
+    // since; and nothing of the kind when the bot starts with it.
+    void theReportSaysFirstWhereTheBotStops()
+    {
+        QTemporaryDir dir;
+        QString report = openWithMainWindow(writeTemp(dir, "dies.conf", "set nick \"Quill\"\r\ndie \"edit me\"\r\n"));
+        QCOMPARE(report.section('\n', 1, 1),
+                 "The bot would stop with this file as it was opened, at line 2: the file ends the bot here (die).");
+        stopApp();
+        startApp();
+        setChecked("CheckBox182", true); // the encryption module
+        addServer("127.0.0.1", "6667");
+        const QString starts = writeTemp(dir, "starts.conf", generate());
+        stopApp();
+        startApp();
+        report = openWithMainWindow(starts);
+        QVERIFY2(!report.contains("The bot would stop"), qPrintable(report));
+    }
+
+    // Cancelled, an open leaves every control as it was, wherever among the
+    // pages it was cancelled.
+    void aCancelledOpenChangesNothing_data()
+    {
+        QTest::addColumn<int>("at");
+        for (int at = 1; at <= 16; at += 3)
+            QTest::newRow(qPrintable(QStringLiteral("at page %1").arg(at))) << at;
+    }
+    void aCancelledOpenChangesNothing()
+    {
+        QFETCH(int, at);
+        randomState(quint32(at));
+        const QStringList before = controlsState();
+        int pages = 0;
+        OpenReport report;
+        ConfigReader::Error error;
+        const bool opened = OpenRoutine::readInto(
+            Form1, readFile(QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf")), &report, &error,
+            [&](int permille) { return permille <= 700 || ++pages < at; });
+        QVERIFY(!opened);
+        QVERIFY(error.cancelled);
+        QCOMPARE(controlsState(), before);
+    }
+
+    // An open that takes a while shows how far it is, and its Cancel button
+    // stops it with every control as it was and nothing said.
+    void aLongOpenShowsProgressAndCanBeCancelled()
+    {
+        QByteArray big;
+        for (int i = 0; big.size() < 12 * 1024 * 1024; ++i)
+            big += "putlog \"line " + QByteArray::number(i) + "\"\r\n";
+        QTemporaryDir dir;
+        const QString path = writeTemp(dir, "big.conf", big);
+        randomState(5);
+        const QStringList before = controlsState();
+        bool shown = false;
+        auto *timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [&shown, timer] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *progress = qobject_cast<QProgressDialog *>(w);
+                if (progress && progress->objectName() == "OpenProgress" && progress->isVisible()) {
+                    shown = true;
+                    timer->stop();
+                    timer->deleteLater();
+                    for (QPushButton *b : progress->findChildren<QPushButton *>())
+                        if (b->text() == "Cancel")
+                            b->click();
+                }
+            }
+        });
+        timer->start();
+        QVERIFY(!Form1->openFile(path));
+        QVERIFY(shown);
+        QCOMPARE(controlsState(), before);
+        QCOMPARE(Form1->windowTitle(), "Quillmarsh");
     }
 };
 

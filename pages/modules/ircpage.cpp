@@ -291,10 +291,14 @@ void IrcPage::readMessageCommand(SectionReader &r, const QString &name, QCheckBo
     QString renamed;
     int bind = -1;
     for (int i : r.unclaimed("bind", "msg")) {
-        const QString rest = r.bareAfter(r.command(i), QStringLiteral("bind msg - "));
+        QString rest = r.bareAfter(r.command(i), QStringLiteral("bind msg - "));
+        if (!rest.endsWith(handler)) // a comment after it
+            rest = r.bareAfter(r.command(i), QStringLiteral("bind msg - "), false);
         if (rest.endsWith(handler)) {
+            // The first: the others stay after it, kept as they stand.
             renamed = rest.chopped(handler.size());
             bind = i;
+            break;
         }
     }
     bool unbound = false;

@@ -688,8 +688,10 @@ void ServerPage::readServers(SectionReader &r)
         for (int w = 2; w < 5; ++w) {
             const QString part = w < c.words.size() ? c.words[w].text : QString();
             // A colon in a port or password, or an IPv6 address out of
-            // brackets, would not come back from the list's "name:port" form.
-            if (part.contains(QLatin1Char(':')) && (w > 2 || !part.startsWith(QLatin1Char('['))))
+            // brackets, would not come back from the list's "name:port" form;
+            // nor would a line break from its one line a server.
+            if ((part.contains(QLatin1Char(':')) && (w > 2 || !part.startsWith(QLatin1Char('['))))
+                || part.contains(QLatin1Char('\n')))
                 holdable = false;
             row.append(part);
         }
