@@ -276,8 +276,9 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
     if (rest) {
         // What the other pages write now, for the lines of the file that
         // they write anyway.
-        reader.setPagesText([&pages] {
+        reader.setPagesText([&pages, target] {
             LineWriter w;
+            w.setTarget(target);
             for (SettingsPage *page : pages)
                 if (!page->keepsTheRest())
                     page->write(w);

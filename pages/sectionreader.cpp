@@ -1,5 +1,7 @@
 #include "sectionreader.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -199,7 +201,7 @@ void SectionReader::hold(int index, const QString &note)
     m_holdOrder[index] = m_holds++;
     m_state[index] = State::Held;
     if (!command(index).commentTail.isEmpty() && index + 1 < m_state.size())
-        m_state[index + 1] = State::Owned; // the comment went into the value
+        m_state[index + 1] = State::TailOwned;
     ++m_report.settings;
     if (!note.isEmpty())
         m_report.notes.append({command(index).line, note});
@@ -535,7 +537,8 @@ const SectionReader::Written &SectionReader::written()
         m_written.known = true;
         ConfigReader::File pages;
         ConfigReader::Error error;
-        ConfigReader::split(m_pagesText(), &pages, &error);
+        m_written.all = m_pagesText();
+        ConfigReader::split(m_written.all, &pages, &error);
         m_pagesText = nullptr;
         for (const Command &c : std::as_const(pages.commands)) {
             if (c.comment || c.words.size() < 2 || c.word(0) != QLatin1String("set"))
@@ -554,18 +557,21 @@ const SectionReader::Written &SectionReader::written()
 // time with every open and save.
 void SectionReader::holdWhatPagesWrite()
 {
+    // The lines of each setting, whichever of the bot's names for it they
+    // use (global-chanset and default-chanset are one).
     const QHash<QString, Chain> settings = m_byTwo.value(QStringLiteral("set"));
-    for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting) {
-        if (setting->first == setting->last)
-            continue;
-        QList<int> free = lines(QStringLiteral("set"), setting.key(), true);
+    QHash<QString, QList<int>> setters;
+    for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting)
+        setters[m_aliasOf.value(setting.key(), setting.key())] +=
+            lines(QStringLiteral("set"), setting.key(), true);
+    for (QList<int> &free : setters) {
         if (free.size() < 2)
             continue;
+        std::sort(free.begin(), free.end());
         // The page writes its line once: the last such line is its own, the
         // earlier ones the same line again.
         free.removeLast();
-        const QString page = written().text.value(setting.key());
-        free.removeIf([this, &page](int i) { return command(i).text != page; });
+        free.removeIf([this](int i) { return command(i).text != written().text.value(command(i).words[1].text); });
         if (!free.isEmpty())
             holdLast(free);
     }
@@ -658,6 +664,15 @@ QList<const SectionReader::Command *> SectionReader::rest()
         case State::Owned:
             ++m_report.ownComments;
             continue;
+        case State::TailOwned:
+            // Dropped, unless the page's line holds it.
+            if (!written().known || written().all.contains(c.text)) {
+                ++m_report.ownComments;
+            } else {
+                ++m_report.droppedComments;
+                m_report.comments += c.lastLine - c.line + 1;
+            }
+            continue;
         case State::Free:
             break;
         }
@@ -681,6 +696,8 @@ QList<const SectionReader::Command *> SectionReader::rest()
 
 void SectionReader::aliased(const QStringList &names, const std::function<void(const QString &)> &read)
 {
+    for (const QString &name : names)
+        m_aliasOf.insert(name, names.constFirst());
     QString latest = names.constFirst();
     int last = -1;
     QList<int> others;

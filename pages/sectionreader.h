@@ -192,7 +192,9 @@ public:
     void aliased(const QStringList &names, const std::function<void(const QString &)> &read);
 
 private:
-    enum class State : unsigned char { Free, Held, Owned, Replaced, Kept };
+    // TailOwned: the comment after a held command's ";", which went into
+    // its value if the pages write it (a bare value holds it as typed).
+    enum class State : unsigned char { Free, Held, Owned, TailOwned, Replaced, Kept };
     enum class Form { Quoted, Bare };
     void textSetting(const QString &name, QLineEdit *edit, bool live, Form form);
     // A value that reads another setting ($owner) was read against the
@@ -206,6 +208,7 @@ private:
         bool known = false;
         QHash<QString, QString> text;
         QHash<QString, int> at;
+        QString all; // the whole of it
     };
     const Written &written();
     void keepValuesInOrder();
@@ -247,5 +250,7 @@ private:
     std::function<QString()> m_pagesText;
     std::function<bool()> m_tick;
     Written m_written;
+    // Names the bot takes for one setting (aliased): each to the first.
+    QHash<QString, QString> m_aliasOf;
     OpenReport m_report;
 };

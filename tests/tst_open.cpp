@@ -235,8 +235,11 @@ private slots:
         QCOMPARE(control<QComboBox>("ComboBox1")->currentIndex(), 1); // "IRCnet"
         for (const auto &[name, checked] :
              QList<std::pair<const char *, bool>>{{"CheckBox34", true},  {"CheckBox33", true},
-                                                  {"CheckBox28", true},  {"CheckBox182", false},
-                                                  {"CheckBox183", false}, {"CheckBox73", false},
+                                                  // 1.10 loads blowfish with loadmodule;
+                                                  // it has no dns module, whose box keeps
+                                                  // its default
+                                                  {"CheckBox28", true},  {"CheckBox182", true},
+                                                  {"CheckBox183", false}, {"CheckBox73", true},
                                                   {"CheckBox75", false}, {"CheckBox17", true},
                                                   {"CheckBox18", false}, {"CheckBox22", true},
                                                   {"RadioButton1", false}, {"RadioButton2", false}})
@@ -257,7 +260,6 @@ private slots:
         QCOMPARE(cells("StringGrid3"), QStringList({"userinfo.help"}));
         QCOMPARE(control<QPlainTextEdit>("Memo79")->toPlainText(),
                  "set realname \"a value\nover two lines\"\n"
-                 "loadmodule blowfish\n"
                  "checkmodule seen\n"
                  "listen 10.0.0.1 3333 all\n"
                  "channel add #quill {\n  chanmode \"+nt\"\n}\n"
@@ -270,16 +272,17 @@ private slots:
                  "set notify-newusers \"$owner\"\n"
                  "set stealth-prompt \"\\n\\nNickname.\\n\"\n"
                  "die \"edit me\"");
-        QVERIFY2(report.contains("13 commands no page holds are kept word for word on the Custom "
+        QVERIFY2(report.contains("It is written for Eggdrop 1.10: the Bot Version is set to it."),
+                 qPrintable(report));
+        QCOMPARE(control<QComboBox>("ComboBox2")->currentIndex(), 1);
+        QVERIFY2(report.contains("12 commands no page holds are kept word for word on the Custom "
                                  "page."),
                  qPrintable(report));
         QVERIFY2(report.contains("2 comment lines were dropped."), qPrintable(report));
         QVERIFY2(details.contains("  line 7: set realname \"a value …"), qPrintable(details));
         QVERIFY2(details.contains("  line 20: set global-flood-chan 10:60"), qPrintable(details));
-        QVERIFY2(details.contains("net-type IRCnet is written as its number, 1"), qPrintable(details));
-        QVERIFY2(details.contains("server add is written as a row of the servers list"),
-                 qPrintable(details));
-        QVERIFY2(details.contains("max-dcc"), qPrintable(details));
+        QVERIFY2(details.contains("global-flood-chan is written as default-flood-chan"), qPrintable(details));
+        QVERIFY2(details.contains("sharefail-unlink"), qPrintable(details));
 
         // The kept commands stand before the scripts, and the page writes no
         // listen line of its own beside the kept one.
@@ -287,7 +290,8 @@ private slots:
         QVERIFY(file.contains("\r\n### CUSTOM ###\r\n\r\nset realname \"a value\r\nover two lines\"\r\n"));
         QVERIFY(file.contains("die \"edit me\"\r\n\r\n### SCRIPTS ###\r\n"));
         QCOMPARE(file.count("\nlisten "), 1);
-        QVERIFY(file.contains("set servers {\r\n    irc.example.net:+6697:secret\r\n    127.0.0.1\r\n}\r\n"));
+        QVERIFY(file.contains("\r\nset net-type \"IRCnet\"\r\n"));
+        QVERIFY(file.contains("server add irc.example.net +6697 secret\r\nserver add 127.0.0.1\r\n"));
     }
 
     // Button, Ctrl+O, the command line and a drop all open the file.
