@@ -3,6 +3,7 @@
 // one leaves every variable the opened one sets at the same final value,
 // makes every call it makes with the same words, and adds only what the
 // pages write by default.
+#include <QComboBox>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -16,7 +17,31 @@ using namespace botkit;
 namespace {
 
 // The bot reads these as lists: their words count, not their layout.
-const QStringList ListSettings = {"servers", "global-chanset"};
+const QStringList ListSettings = {"servers", "default-chanset"};
+
+// Names both bots (1.8.4 and 1.10.0) give one channel setting: setting one
+// sets the others, as each bot showed when asked. Compared by the last.
+const QStringList ChannelDefaults = {"flood-chan", "flood-ctcp", "flood-deop", "flood-join", "flood-kick",
+                                     "flood-nick", "aop-delay", "chanmode", "idle-kick",
+                                     "stopnethack-mode", "revenge-mode", "ban-type", "chanset"};
+const QStringList ChannelTimes = {"ban-time", "exempt-time", "invite-time"};
+
+QString canonical(const QString &name)
+{
+    for (const QString &s : ChannelDefaults + ChannelTimes)
+        if (name == "global-" + s || name == "default-" + s || (ChannelTimes.contains(s) && name == s))
+            return "default-" + s;
+    return name;
+}
+
+// The variables under one name each.
+QMap<QString, QString> canonical(const QMap<QString, QString> &vars)
+{
+    QMap<QString, QString> out;
+    for (auto v = vars.cbegin(); v != vars.cend(); ++v)
+        out.insert(canonical(v.key()), v.value());
+    return out;
+}
 
 // The newer names of net-type that the Server page writes as numbers.
 const QMap<QString, QString> NetworkNumbers = {
@@ -29,6 +54,12 @@ QStringList words(const QString &list)
 
 QString sameValue(const QString &name, const QString &value)
 {
+    if (name == QLatin1String("default-chanset")) {
+        // each flag once, applied one by one: their order does not count
+        QStringList flags = words(value);
+        flags.sort();
+        return flags.join(QLatin1Char(' '));
+    }
     if (ListSettings.contains(name))
         return words(value).join(QLatin1Char(' '));
     if (name == QLatin1String("net-type"))
@@ -82,12 +113,17 @@ private slots:
             << "/usr/share/doc/eggdrop-data/examples/eggdrop-basic.conf";
         QTest::newRow("written by hand") << QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf");
         QTest::newRow("for a newer bot") << QStringLiteral(QUILLMARSH_TEST_DATA "/newerbot.conf");
+        // Eggdrop 1.10's own samples, as the build of that bot installs them
+        const QString bot110 = eggdrop110Dir();
+        QTest::newRow("Eggdrop 1.10's sample") << (bot110.isEmpty() ? QString() : bot110 + "/eggdrop.conf");
+        QTest::newRow("Eggdrop 1.10's basic sample")
+            << (bot110.isEmpty() ? QString() : bot110 + "/eggdrop-basic.conf");
     }
     void nothingTheBotWouldDoIsLost()
     {
         QFETCH(QString, path);
         if (!QFileInfo::exists(path))
-            QSKIP("the sample file is not installed (package eggdrop-data)");
+            QSKIP("the sample file is not there (package eggdrop-data, or the 1.10 bot's build)");
         const QString report = openWithMainWindow(path);
         QVERIFY2(report.startsWith("Opened "), qPrintable(report));
         QTemporaryDir dir;
@@ -97,12 +133,16 @@ private slots:
         {
             QFile f(defaultsPath);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(golden("default.conf"));
+            // the pages' defaults for the bot the file was opened for
+            f.write(golden(control<QComboBox>("ComboBox2")->currentIndex() == 1 ? "default-1.10.conf"
+                                                                                  : "default.conf"));
         }
 
-        const TclResult before = readWithTcl(path, true);
-        const TclResult after = readWithTcl(saved, true);
-        const TclResult defaults = readWithTcl(defaultsPath, true);
+        TclResult before = readWithTcl(path, true);
+        TclResult after = readWithTcl(saved, true);
+        TclResult defaults = readWithTcl(defaultsPath, true);
+        for (TclResult *result : {&before, &after, &defaults})
+            result->vars = canonical(result->vars);
         QVERIFY2(before.finished && after.finished && defaults.finished, qPrintable(after.output));
         QVERIFY2(after.error.isEmpty(), qPrintable(after.error));
         // A file that stops half way is held to what it did before it
