@@ -43,8 +43,12 @@ public:
         const char *const end = p + file.size();
         while (p < end) {
             Tcl_Parse parse;
-            if (Tcl_ParseCommand(m_interp, p, int(end - p), 0, &parse) != TCL_OK)
-                qFatal("Tcl cannot read %s", p);
+            if (Tcl_ParseCommand(m_interp, p, int(end - p), 0, &parse) != TCL_OK) {
+                // The bot stops here: so does the comparison.
+                commands.append({QStringLiteral("Tcl stops at"), QString::fromUtf8(p).section('\n', 0, 0),
+                                 QString::fromUtf8(Tcl_GetStringResult(m_interp))});
+                break;
+            }
             if (parse.numWords > 0) {
                 const Tcl_Token *last = parse.tokenPtr;
                 for (int w = 1; w < parse.numWords; ++w)
