@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 
+#include "bottarget.h"
 #include "listeditor.h"
 #include "settingspage.h"
 #include "typedtext.h"
@@ -42,6 +43,10 @@ int ControlDefaults::index(const QComboBox *combo) const
 
 ControlState::ControlState(const QList<SettingsPage *> &pages)
 {
+    if (!pages.isEmpty() && pages.constFirst()->botTarget()) {
+        m_target = pages.constFirst()->botTarget();
+        m_version = m_target->value();
+    }
     for (const SettingsPage *page : pages) {
         for (QWidget *sheet : page->sheets()) {
             for (QAbstractButton *box : sheet->findChildren<QAbstractButton *>())
@@ -70,6 +75,8 @@ ControlState::ControlState(const QList<SettingsPage *> &pages)
 
 void ControlState::restore() const
 {
+    if (m_target)
+        m_target->set(m_version);
     // The boxes first: their handlers enable and fill what they stand for.
     for (const auto &[box, checked] : m_buttons) {
         if (box->isChecked() == checked)

@@ -11,6 +11,7 @@
 #include "botversion.h"
 #include "configreader.h"
 
+class BotTarget;
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
@@ -46,6 +47,10 @@ public:
     void restore() const;
 
 private:
+    // The bot the pages were set for: put back first, as a program's
+    // change (the pages turn to it), so that its drop-down is not chosen.
+    BotTarget *m_target = nullptr;
+    BotVersion m_version = BotVersion::Eggdrop18;
     QList<std::pair<QAbstractButton *, bool>> m_buttons;
     QList<std::pair<QComboBox *, int>> m_combos;
     QList<std::pair<QLineEdit *, QString>> m_edits;
