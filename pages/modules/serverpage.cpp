@@ -443,6 +443,14 @@ std::optional<QStringList> serverEntries(const SectionReader::Command &c)
 // The host, port and password of a "server add" line: as the program
 // writes the line (so that whatever was typed comes back), else from Tcl's
 // words when they are plain enough for that form to give the bot the same.
+// A word a server add line can hold as it stands: Tcl reads it back as
+// the same one word.
+bool plainWord(const QString &word)
+{
+    static const QRegularExpression plain(QStringLiteral("^[^\\s{}\\[\\]\"\\\\$;]*$"));
+    return plain.match(word).hasMatch();
+}
+
 std::optional<QStringList> serverAddRow(const SectionReader::Command &c)
 {
     const QString prefix = QStringLiteral("server add ");
@@ -462,11 +470,10 @@ std::optional<QStringList> serverAddRow(const SectionReader::Command &c)
     }
     if (c.byLine || c.words.size() < 3 || c.words.size() > 5)
         return std::nullopt;
-    static const QRegularExpression plain(QStringLiteral("^[^\\s{}\\[\\]\"\\\\$;]*$"));
     QStringList row;
     for (int w = 2; w < 5; ++w) {
         const QString part = c.word(w);
-        if (!plain.match(part).hasMatch())
+        if (!plainWord(part))
             return std::nullopt;
         row.append(part);
     }
@@ -728,6 +735,13 @@ void ServerPage::readServerAdds(SectionReader &r)
             QStringList row = serverRow(entry);
             if (isBracketedIPv6(row[0]))
                 row[0] = row[0].mid(1, row[0].size() - 2);
+            // An entry whose parts a server add line cannot hold as they
+            // stand (a blank, a brace...) would not come back from it: the
+            // list stays as it is, and so do the lines after it.
+            if (!std::ranges::all_of(row, plainWord)) {
+                m_servers->setEntries({});
+                return;
+            }
             rows.append(row);
         }
     }
