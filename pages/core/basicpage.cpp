@@ -20,15 +20,25 @@ void BasicPage::build()
     connect(ui.CheckBox210, &QCheckBox::toggled, this, &BasicPage::CheckBox210Click);
     connect(ui.CheckBox211, &QCheckBox::toggled, this, &BasicPage::CheckBox211Click);
     connect(ui.ComboBox2, &QComboBox::currentIndexChanged, this, &BasicPage::ComboBox2Change);
+    connect(ui.ComboBox2, &QComboBox::activated, this, &BasicPage::ComboBox2Select);
 }
 
-// The bot the file is for: every page turns to it, and what the other
-// version could not take is said in one message.
+// The bot the file is for: every page turns to it, however it was chosen.
 void BasicPage::ComboBox2Change()
 {
     const BotVersion version =
         ui.ComboBox2->currentIndex() == 1 ? BotVersion::Eggdrop110 : BotVersion::Eggdrop18;
-    const QStringList lost = botTarget()->set(version);
+    m_lost = botTarget()->set(version);
+    // The user's choice is answered at once (ComboBox2Select); a change the
+    // program made is not the user's to be told of.
+    QMetaObject::invokeMethod(this, [this] { m_lost.clear(); }, Qt::QueuedConnection);
+}
+
+// Chosen by the user: what the other version could not take is said in one
+// message.
+void BasicPage::ComboBox2Select()
+{
+    const QStringList lost = std::exchange(m_lost, {});
     if (lost.isEmpty())
         return;
     QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),

@@ -18,6 +18,7 @@ public:
     void CheckBox210Click();
     void CheckBox211Click();
     void ComboBox2Change();
+    void ComboBox2Select();
 
     void retarget(BotVersion from, BotVersion to, QStringList &lost) override;
 
@@ -31,4 +32,7 @@ private:
     void readVirtualHost110(SectionReader &r);
 
     Ui::BasicPage ui;
+    // What the last change of the bot version could not carry over, until
+    // the user's choice that made it is answered.
+    QStringList m_lost;
 };
