@@ -216,6 +216,7 @@ private:
     {
         int first = -1;
         int last = -1;
+        int size = 0;
     };
     QList<int> lines(const QString &first, const QString &second, bool onlyFree) const;
     QHash<QString, Chain> m_byFirst;
