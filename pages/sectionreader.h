@@ -207,7 +207,7 @@ private:
     const ConfigReader::File &m_file;
     const ControlDefaults &m_defaults;
     QList<State> m_state;
-    QList<int> m_holdOrder; // when each line was held
+    QList<int> m_holdOrder;                        // when each line was held
     int m_holds = 0;
     QHash<int, std::function<void()>> m_values;    // held values, and how to undo them
     // The commands by their first word, and by their first two: each a
