@@ -98,7 +98,7 @@ if g:
         line("ratio %.1f (goal <= 1.5: %s); against QFile+fsync %.1f"
              % (r, verdict(r, 1.5), ms(s, "real_time") / ms(fs, "real_time")))
 
-g = medians("open")
+g = {**medians("open"), **medians("open_size")}
 if g:
     # The reader runs on a thread of its own: the open's figures are wall times.
     def named(name):
