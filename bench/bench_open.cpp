@@ -244,6 +244,32 @@ BENCHMARK(Open_commandsOnALine)
     ->UseRealTime()->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// The floor beneath such an open: the text it keeps put into the Custom
+// page's memo, Qt's own work, the memo emptied (untimed) between.
+void memo(benchmark::State &state, const QByteArray &file)
+{
+    benchkit::Program program;
+    auto *memo = benchkit::control<QPlainTextEdit>(QStringLiteral("Memo79"));
+    const QString text = QString::fromUtf8(file).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(
+        QLatin1Char(';'), QLatin1Char('\n')).trimmed();
+    for (auto _ : state) {
+        memo->setPlainText(text);
+        state.PauseTiming();
+        memo->clear();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void Memo_commandsOnALine(benchmark::State &state)
+{
+    memo(state, oneLine(int(state.range(0))));
+}
+BENCHMARK(Memo_commandsOnALine)
+    ->Arg(1000)->Arg(10000)->Arg(100000)
+    ->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 // A file of `set kN "value N"` lines, `kib` KiB of it (the largest is the
 // most a file may have), none a page holds: all go to the Custom page.
 QByteArray ofSize(qint64 kib)
@@ -266,6 +292,15 @@ BENCHMARK(Open_size)
     ->UseRealTime()->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN)
     ->Iterations(3);
+
+void Memo_size(benchmark::State &state)
+{
+    memo(state, ofSize(state.range(0)));
+}
+BENCHMARK(Memo_size)
+    ->Arg(100)->Arg(1000)->Arg(10000)->Arg(ConfigReader::MaxFileSize / 1024)
+    ->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void Read_size(benchmark::State &state)
 {

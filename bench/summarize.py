@@ -98,7 +98,7 @@ if g:
         line("ratio %.1f (goal <= 1.5: %s); against QFile+fsync %.1f"
              % (r, verdict(r, 1.5), ms(s, "real_time") / ms(fs, "real_time")))
 
-g = medians("open")
+g = {**medians("open"), **medians("open_size")}
 if g:
     # The reader runs on a thread of its own: the open's figures are wall times.
     def named(name):
@@ -121,16 +121,24 @@ if g:
     print("7. Opening grows linearly: at most 12x for each tenfold (wall); peak memory")
     for kind, sizes in (("Open_servers", (10000, 100000)), ("Read_servers", (10000, 100000)),
                         ("Open_commandsOnALine", (1000, 10000, 100000)),
-                        ("Open_size", (100, 1000, 10000, 16384)), ("Read_size", (100, 1000, 10000, 16384))):
+                        ("Memo_commandsOnALine", (1000, 10000, 100000)),
+                        ("Open_size", (100, 1000, 10000, 16384)), ("Read_size", (100, 1000, 10000, 16384)),
+                        ("Memo_size", (100, 1000, 10000, 16384))):
         rows = [(n, named("%s/%d" % (kind, n))) for n in sizes]
         if not all(b for _, b in rows):
             continue
+        floor = kind.replace("Open_", "Memo_") if kind.startswith("Open_") else None
         for (n1, b1), (n2, b2) in zip(rows, rows[1:]):
             r = ms(b2, "real_time") / ms(b1, "real_time")
             goal = n2 / n1 * 1.2
-            line("%-21s %6d: %9.1f ms, %6d: %9.1f ms: %.1fx for %.1fx (goal <= %.1f: %s)"
-                 % (kind, n1, ms(b1, "real_time"), n2, ms(b2, "real_time"), r, n2 / n1, goal,
-                    verdict(r, goal)))
+            text = ("%-21s %6d: %9.1f ms, %6d: %9.1f ms: %.1fx for %.1fx (goal <= %.1f: %s)"
+                    % (kind, n1, ms(b1, "real_time"), n2, ms(b2, "real_time"), r, n2 / n1, goal,
+                       verdict(r, goal)))
+            m1, m2 = named("%s/%d" % (floor, n1)), named("%s/%d" % (floor, n2))
+            if floor and m1 and m2:
+                rest = (ms(b2, "real_time") - ms(m2, "real_time")) / (ms(b1, "real_time") - ms(m1, "real_time"))
+                text += "; without the memo's fill %.1fx" % rest
+            line(text)
         for n, b in rows:
             if "peak_MiB_per_file_MiB" in b:
                 line("%-21s %6d: peak %.0f MiB, %.1f MiB per MiB of file"

@@ -1,13 +1,11 @@
 #include "configreader.h"
 
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QStringDecoder>
-#include <QThread>
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 #include <cstring>
+#include <mutex>
 #include <deque>
 #include <string_view>
 
@@ -18,16 +16,10 @@ namespace ConfigReader {
 namespace {
 
 // Tcl's parser follows a bracket, or a variable's parenthesis, into a call
-// of itself: a few hundred bytes of stack each. A parse is never given more
-// of them than this (each command of a real file holds a few), and the
-// reading runs on a thread with stack enough for them.
-constexpr int MostBrackets = 20000;
-constexpr uint ReaderStack = 32 * 1024 * 1024;
-// A text with no more brackets than this in all (a few hundred bytes of
-// stack each) that is small enough to be read at once is read on the
-// calling thread.
-constexpr qsizetype FewBrackets = 2000;
-constexpr qsizetype SmallText = 256 * 1024;
+// of itself: some 360 bytes of stack each. A parse is never given more of
+// them than this (a command of a real file holds a few, a long procedure
+// some hundreds): 1.5 MB of stack at the most.
+constexpr int MostBrackets = 4000;
 
 // The commands whose lines the program writes. A line that starts with one
 // of them and is not whole Tcl on its own is still one command: the line.
@@ -137,11 +129,11 @@ struct Parse
 class Reader
 {
 public:
-    Reader(const QByteArray &utf8, bool fewBrackets, File *file, Error *error,
-           std::atomic<qint64> *done, const std::atomic<bool> *stop)
+    Reader(const QByteArray &utf8, bool fewBrackets, File *file, Error *error, const Progress &progress)
         : s(utf8.constData()), n(utf8.size()), m_file(file), m_error(error),
-          m_budget(s, n, fewBrackets), m_done(done), m_stop(stop)
+          m_budget(s, n, fewBrackets), m_progress(progress)
     {
+        m_clock.start();
     }
 
     bool run();
@@ -163,8 +155,8 @@ private:
     File *m_file;
     Error *m_error;
     BracketBudget m_budget;
-    std::atomic<qint64> *m_done;
-    const std::atomic<bool> *m_stop;
+    const Progress &m_progress;
+    QElapsedTimer m_clock; // since progress was last told
 
     int m_line = 1;
     qsizetype m_counted = 0;          // m_line is the line of this position
@@ -172,6 +164,8 @@ private:
     qsizetype m_lineEnd = -1;         // to its line break
     qsizetype m_joinedLine = -1;      // the end of a line known to be commands joined by ';'
     qsizetype m_wholeScanned = 0;     // how far a failed whole-text parse of a program line went
+    QString m_name;                   // the last command's first word
+    QByteArray m_nameUtf8;
     qsizetype m_blockFailedFrom = -1; // a block scan from here failed ...
     qsizetype m_blockFailedTo = -1;   // ... at this line
 };
@@ -260,7 +254,16 @@ Parse Reader::parse(qsizetype pos, qsizetype limit, bool withWords)
             ++ws;
             size -= 2;
         }
-        word.text = qstring(ws, size);
+        // The command's name is most often the one before: shared.
+        if (w == 0 && m_nameUtf8.size() == size && std::memcmp(m_nameUtf8.constData(), ws, size_t(size)) == 0) {
+            word.text = m_name;
+        } else {
+            word.text = qstring(ws, size);
+            if (w == 0) {
+                m_name = word.text;
+                m_nameUtf8 = QByteArray(ws, size);
+            }
+        }
         result.words.append(std::move(word));
     }
     Tcl_FreeParse(&p);
@@ -384,6 +387,7 @@ bool Reader::fail(int line, const QString &message)
 bool Reader::run()
 {
     QList<Command> &commands = m_file->commands;
+    commands.reserve(std::count(s, s + n, '\n') + std::count(s, s + n, ';') + 1);
     qsizetype pos = 0;
     for (int counter = 0;; ++counter) {
         while (pos < n && (isBlank(s[pos]) || s[pos] == '\n' || s[pos] == ';'
@@ -391,12 +395,12 @@ bool Reader::run()
             pos += s[pos] == '\\' ? 2 : 1;
         if (pos >= n)
             break;
-        if ((counter & 1023) == 0) {
-            m_done->store(pos, std::memory_order_relaxed);
-            if (m_stop->load(std::memory_order_relaxed)) {
+        if ((counter & 1023) == 0 && m_progress && m_clock.elapsed() >= 15) {
+            if (!m_progress(pos, n)) {
                 *m_error = {0, QString(), true};
                 return false;
             }
+            m_clock.restart();
         }
         m_budget.passed(pos);
         Command command;
@@ -485,7 +489,6 @@ bool Reader::run()
         commands.append(std::move(command));
         pos = std::max(next, pos + 1); // never the same place twice
     }
-    m_done->store(n, std::memory_order_relaxed);
     return true;
 }
 
@@ -541,27 +544,13 @@ namespace {
 // Reads the text, its line ends LF only and its bytes UTF-8.
 bool readText(const QByteArray &utf8, File *file, Error *error, const Progress &progress)
 {
-    std::atomic<qint64> done{0};
-    std::atomic<bool> stop{false};
-    bool ok = false;
-    const qsizetype brackets = std::count(utf8.cbegin(), utf8.cend(), '[') + std::count(utf8.cbegin(), utf8.cend(), '(');
-    Reader reader(utf8, brackets <= MostBrackets, file, error, &done, &stop);
     tclReady();
-    if (utf8.size() <= SmallText && brackets <= FewBrackets) {
-        ok = reader.run();
-    } else {
-        // Tcl's parser needs a stack as deep as the brackets it follows.
-        QThread *thread = QThread::create([&] { ok = reader.run(); });
-        thread->setStackSize(ReaderStack);
-        thread->start();
-        while (!thread->wait(progress ? QDeadlineTimer(15) : QDeadlineTimer(QDeadlineTimer::Forever)))
-            if (!progress(done.load(std::memory_order_relaxed), utf8.size()))
-                stop = true;
-        delete thread;
-    }
-    if (!ok)
-        file->commands.clear();
-    return ok;
+    const qsizetype brackets = std::count(utf8.cbegin(), utf8.cend(), '[') + std::count(utf8.cbegin(), utf8.cend(), '(');
+    Reader reader(utf8, brackets <= MostBrackets, file, error, progress);
+    if (reader.run())
+        return true;
+    file->commands.clear();
+    return false;
 }
 
 } // namespace

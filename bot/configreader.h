@@ -73,19 +73,16 @@ struct Error
 // real one (Debian's sample is 60 KB), and still read in a few seconds.
 constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
-// Told how far the reader is, in bytes of its text, from the thread that
-// called read(); returns false to stop it.
+// Told how far the reader is, in bytes of its text, every few
+// milliseconds; returns false to stop it.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
 // Splits a configuration file into commands. Returns false with `error`
 // set when the bytes cannot be a configuration file (too large, binary
 // data), a quote, brace, bracket or parenthesis is left open at the end, or
-// one command holds too many brackets to be read. Line ends are the bot's:
-// LF, CR LF and a lone CR each end a line.
-//
-// The reading runs on a thread of its own (Tcl's parser goes as deep into
-// the stack as brackets are nested); `progress`, when given, is called on
-// the calling thread every few milliseconds until it ends.
+// one command holds too many brackets to be read (more than 4,000: Tcl's
+// parser goes a step deeper into the stack for each). Line ends are the
+// bot's: LF, CR LF and a lone CR each end a line.
 bool read(const QByteArray &bytes, File *file, Error *error, const Progress &progress = {});
 
 // The same for text already decoded.

@@ -195,9 +195,10 @@ void checkOpened(const QByteArray &bytes, const OpenReport &report)
              QStringLiteral("line %1: %2\n--- saved:\n%3").arg(c.line).arg(c.text, QString::fromUtf8(saved)));
     }
 
-    // Open, save, open, save: the same bytes.
+    // Open, save, open, save: the same bytes. (The check is the first
+    // open's: it forks, which takes long under the sanitizers.)
     OpenReport again;
-    if (!OpenRoutine::readInto(Form1, saved, &again, &error))
+    if (!OpenRoutine::readInto(Form1, saved, &again, &error, {}, false))
         fail("the saved file does not open", error.message + QStringLiteral("\n") + QString::fromUtf8(saved));
     const QByteArray savedAgain = generate();
     if (savedAgain != saved)
@@ -216,9 +217,8 @@ void checkCancelled(const QByteArray &bytes, int at)
     int steps = 0;
     OpenReport report;
     ConfigReader::Error error;
-    const bool opened = OpenRoutine::readInto(Form1, bytes, &report, &error, [&](int permille) {
-        return permille < 700 || ++steps < at;
-    });
+    const bool opened = OpenRoutine::readInto(
+        Form1, bytes, &report, &error, [&](int permille) { return permille < 700 || ++steps < at; }, false);
     if (opened)
         return; // it ended before
     if (!error.cancelled && error.message.isEmpty())

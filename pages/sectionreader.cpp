@@ -143,21 +143,18 @@ SectionReader::SectionReader(const ConfigReader::File &file, const ControlDefaul
     auto link = [](Chain &chain, QList<int> &next, int i) {
         (chain.last >= 0 ? next[chain.last] : chain.first) = i;
         chain.last = i;
+        ++chain.size;
     };
-    QHash<QString, Chain> *seconds = nullptr;
-    const QString *of = nullptr;
-    for (int i = 0; i < file.commands.size(); ++i) {
-        const Command &c = file.commands[i];
-        if (c.words.isEmpty())
-            continue;
-        link(m_byFirst[c.words[0].text], m_nextOfFirst, i);
-        if (c.words.size() < 2)
-            continue;
-        if (!of || *of != c.words[0].text) {
-            seconds = &m_byTwo[c.words[0].text];
-            of = &c.words[0].text;
-        }
-        link((*seconds)[c.words[1].text], m_nextOfTwo, i);
+    for (int i = 0; i < file.commands.size(); ++i)
+        if (const Command &c = file.commands[i]; !c.words.isEmpty())
+            link(m_byFirst[c.words[0].text], m_nextOfFirst, i);
+    // The second words of each first word, in a table of the size wanted.
+    for (auto first = m_byFirst.cbegin(); first != m_byFirst.cend(); ++first) {
+        QHash<QString, Chain> &seconds = m_byTwo[first.key()];
+        seconds.reserve(first->size);
+        for (int i = first->first; i >= 0; i = m_nextOfFirst[i])
+            if (const Command &c = file.commands[i]; c.words.size() > 1)
+                link(seconds[c.words[1].text], m_nextOfTwo, i);
     }
     m_report.latin1 = file.latin1;
     m_report.byteOrderMark = file.byteOrderMark;

@@ -231,7 +231,7 @@ private:
     const ConfigReader::File &m_file;
     const ControlDefaults &m_defaults;
     QList<State> m_state;
-    QList<int> m_holdOrder; // when each line was held
+    QList<int> m_holdOrder;                        // when each line was held
     int m_holds = 0;
     QHash<int, std::function<void()>> m_values;    // held values, and how to undo them
     // The commands by their first word, and by their first two: each a
@@ -240,6 +240,7 @@ private:
     {
         int first = -1;
         int last = -1;
+        int size = 0;
     };
     QList<int> lines(const QString &first, const QString &second, bool onlyFree) const;
     QHash<QString, Chain> m_byFirst;

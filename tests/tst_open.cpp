@@ -396,8 +396,8 @@ private slots:
         QTest::newRow("a lone CR ends a line")
             << "cr.conf" << QByteArray("set nick \"a\"\r\rputlog \"abc\r") << "line 3: a double quote opened here is never closed";
         QTest::newRow("too many brackets")
-            << "brackets.conf" << "set nick \"a\"\nputlog [list " + QByteArray(20001, '[')
-            << "line 2: a command here holds more than 20000 brackets: too many to be read";
+            << "brackets.conf" << "set nick \"a\"\nputlog [list " + QByteArray(4001, '[')
+            << "line 2: a command here holds more than 4000 brackets: too many to be read";
     }
     void badInput()
     {
