@@ -117,6 +117,12 @@ void ChannelsPage::emitSection(LineWriter &w) const
     w.spacedFlag(ui2.CheckBox32, "set global-idle-kick");
     w.spaced("set global-stopnethack-mode " + ui2.Edit61->text());
     w.spaced("set global-revenge-mode " + ui2.Edit62->text());
+    writeGlobalFlags(w);
+}
+
+// Eggdrop 1.8: one flag a line, in the page's order.
+void ChannelsPage::writeGlobalFlags(LineWriter &w) const
+{
     w.plain("set global-chanset {");
     for (const ChannelFlag &flag : GlobalFlags)
         w.plain(QLatin1String((ui2.*flag.box)->isChecked() ? "  +" : "  -") + QLatin1String(flag.name));
@@ -237,6 +243,13 @@ void ChannelsPage::readGlobalFlags(SectionReader &r, const QStringList &names)
         }
         for (const ChannelFlag &flag : GlobalFlags)
             r.setChecked(ui2.*flag.box, given.value(QLatin1String(flag.name)));
-        r.holdLast(lines);
+        // Another order or layout gives the bot other words, with the same
+        // flags: the report says so.
+        LineWriter own;
+        r.target() == BotVersion::Eggdrop110 ? writeDefaultFlags(own) : writeGlobalFlags(own);
+        const bool same = r.command(lines.last()).text == own.text().trimmed();
+        r.holdLast(lines, same ? QString()
+                               : QStringLiteral("%1's flags are written in the page's order and layout")
+                                     .arg(name));
     });
 }

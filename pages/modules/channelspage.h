@@ -29,6 +29,7 @@ private:
     };
     QList<ChannelDefault> channelDefaults() const;
     void writeDefaultFlags(LineWriter &w) const;
+    void writeGlobalFlags(LineWriter &w) const;
     void readDefault(SectionReader &r, const ChannelDefault &d, const QStringList &prefixes);
     void readGlobalFlags(SectionReader &r, const QStringList &names);
     Ui::ChannelsPage ui;
