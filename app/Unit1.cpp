@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "bottarget.h"
+#include "findpanel.h"
 #include "helpviewer.h"
 #include "multirowtabs.h"
 #include "openedfile.h"
@@ -126,13 +127,16 @@ TForm1::TForm1(const QString &title, QWidget *parent)
     }
     buttons->addStretch(1);
 
+    m_find = new FindPanel({this, Pages, PageControl1, m_target, [this] { buildAllPages(); }}, this);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
     layout->setSpacing(6);
     layout->addWidget(Pages);
     layout->addLayout(buttons);
+    m_find->addTo(layout);
     layout->addStretch(1);
-    resize(PagesWidth + 1, PagesHeight + ButtonHeight + 13);
+    resize(PagesWidth + 1, PagesHeight + 2 * ButtonHeight + 19);
 
     putButtonsAfter(Pages);
 
@@ -155,12 +159,13 @@ void TForm1::buildAllPages()
         page->ensureBuilt();
 }
 
-void TForm1::pageBuilt(const SettingsPage *page)
+void TForm1::pageBuilt(SettingsPage *page)
 {
     for (QWidget *sheet : page->sheets()) {
         SingleLineGuard::install(sheet);
         m_defaults.capture(sheet);
     }
+    m_find->pageBuilt(page);
     // The page's controls joined the end of the window's focus chain, after
     // the buttons, which were made before them: Tab is to go from the last
     // control of a page to the buttons, so they move after it.
@@ -221,6 +226,7 @@ void TForm1::setOpenedFile(const QString &path)
     setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(path).fileName(), m_title));
     SaveRoutine::offerName(this, SaveDialog1, path);
     m_opened->set(path);
+    m_find->fileOpened();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

@@ -6,6 +6,7 @@
 #include "sectionreader.h"
 
 class BotTarget;
+class FindPanel;
 class MultiRowTabWidget;
 class OpenedFile;
 class Preview;
@@ -48,6 +49,9 @@ public:
     void Button7Click();
     void Button13Click();
 
+    // The search field, its list and what changed.
+    FindPanel *findPanel() const { return m_find; }
+
     // Opens a configuration file into the pages (see OpenRoutine).
     bool openFile(const QString &path);
 
@@ -65,7 +69,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void pageBuilt(const SettingsPage *page);
+    void pageBuilt(SettingsPage *page);
     void putButtonsAfter(QWidget *w);
     void helpRequested();
 
@@ -75,5 +79,6 @@ private:
     QString m_title;
     OpenedFile *m_opened;
     Preview *m_preview = nullptr;
+    FindPanel *m_find = nullptr;
     bool m_shown = false;
 };

@@ -178,7 +178,59 @@ QList<int> SectionReader::lines(const QString &first, const QString &second, boo
 
 QList<int> SectionReader::unclaimed(const QString &first, const QString &second) const
 {
+    if (tracing())
+        asked(first, second);
     return lines(first, second, true);
+}
+
+void SectionReader::trace(SettingsPage *page, BotVersion target, const Seen &seen)
+{
+    static const ConfigReader::File none;
+    static const ControlDefaults noDefaults;
+    if (page->keepsTheRest())
+        return; // what no page holds: it writes no setting of its own
+    SectionReader r(none, noDefaults, target);
+    r.m_seen = seen;
+    page->read(r);
+}
+
+void SectionReader::asked(const QString &first, const QString &second) const
+{
+    m_comments.clear();
+    if (m_askedTold) {
+        m_asked.clear();
+        m_askedTold = false;
+    }
+    // A commented line is read for the live one it stands for.
+    QString line = first.startsWith(QLatin1Char('#')) ? first.mid(1) : first;
+    if (!second.isNull())
+        line += QLatin1Char(' ') + second;
+    if (!m_asked.contains(line))
+        m_asked.append(line);
+}
+
+// A verb's control: the line it reads, with the names an alias gave.
+void SectionReader::traced(QWidget *control, const QString &line)
+{
+    QStringList lines = m_askedTold ? QStringList() : m_asked;
+    if (!line.isEmpty() && !lines.contains(line))
+        lines.prepend(line);
+    m_asked.clear();
+    m_askedTold = false;
+    m_comments.clear();
+    if (!lines.isEmpty())
+        m_seen(control, lines, true);
+}
+
+// A control the page's own code sets: the lines it asked for last, which
+// may be read into several controls (listen's ports, global-chanset's flags).
+void SectionReader::tracedBySetter(QWidget *control)
+{
+    m_askedTold = true;
+    if (!m_comments.isEmpty())
+        return m_seen(control, {m_comments.takeFirst()}, false);
+    if (!m_asked.isEmpty())
+        m_seen(control, m_asked, false);
 }
 
 // A command that is in the file twice over, the same text: the page holds
@@ -233,7 +285,7 @@ void SectionReader::holdLast(const QList<int> &lines, const QString &note)
 void SectionReader::setList(ListEditor *list, QList<QStringList> rows, const QList<int> &lines)
 {
     const bool written = !rows.isEmpty() && !rows.constFirst().value(0).isEmpty();
-    list->setEntries(written ? rows : QList<QStringList>());
+    setRows(list, written ? rows : QList<QStringList>());
     if (written)
         for (int i : lines)
             hold(i);
@@ -244,20 +296,33 @@ void SectionReader::tookDefault(const QString &setting)
     m_report.defaults.append(setting);
 }
 
+void SectionReader::setRows(ListEditor *list, const QList<QStringList> &rows)
+{
+    if (tracing())
+        return tracedBySetter(list->grid());
+    list->setEntries(rows);
+}
+
 void SectionReader::setText(QLineEdit *edit, const QString &text)
 {
+    if (tracing())
+        return tracedBySetter(edit);
     if (edit->text() != text)
         edit->setText(text);
 }
 
 void SectionReader::setChecked(QAbstractButton *box, bool checked)
 {
+    if (tracing())
+        return tracedBySetter(box);
     if (box->isChecked() != checked)
         box->setChecked(checked);
 }
 
 void SectionReader::setIndex(QComboBox *combo, int index)
 {
+    if (tracing())
+        return tracedBySetter(combo);
     if (combo->currentIndex() != index)
         combo->setCurrentIndex(index);
 }
@@ -274,6 +339,11 @@ void SectionReader::setDefault(QAbstractButton *box)
 
 void SectionReader::uncheckAll(QButtonGroup *group)
 {
+    if (tracing()) {
+        for (QAbstractButton *b : group->buttons())
+            tracedBySetter(b);
+        return;
+    }
     const bool exclusive = group->exclusive();
     group->setExclusive(false);
     for (QAbstractButton *b : group->buttons())
@@ -368,6 +438,8 @@ int SectionReader::flagValue(const Command &c, const QString &name, int highest)
 
 void SectionReader::shebang(QLineEdit *edit)
 {
+    if (tracing())
+        return traced(edit, QStringLiteral("#!"));
     if (!m_file.commands.isEmpty()) {
         const Command &first = m_file.commands.constFirst();
         const QString line = first.singleLine();
@@ -396,6 +468,8 @@ QString SectionReader::commentValue(const QString &name, Form form)
 
 void SectionReader::textSetting(const QString &name, QLineEdit *edit, bool live, Form form)
 {
+    if (tracing())
+        return traced(edit, QLatin1String("set ") + name);
     if (!live) {
         // Written commented out: a live line cannot be held, and is kept.
         const QString value = commentValue(name, form);
@@ -430,6 +504,8 @@ void SectionReader::bare(const QString &name, QLineEdit *edit, bool live)
 
 void SectionReader::flag(const QString &name, QAbstractButton *box, bool live)
 {
+    if (tracing())
+        return traced(box, QLatin1String("set ") + name);
     if (!live) {
         int value = -1;
         for (int i : unclaimed(QStringLiteral("#set"), name)) {
@@ -460,6 +536,11 @@ void SectionReader::fixedComment(const QString &line)
 {
     const int blank = int(line.indexOf(QLatin1Char(' ')));
     const int second = int(line.indexOf(QLatin1Char(' '), blank + 1));
+    if (tracing()) {
+        // Written in place of the controls the page sets next, in order.
+        m_comments.append(line.left(second).mid(line.startsWith(QLatin1Char('#')) ? 1 : 0));
+        return;
+    }
     for (int i : unclaimed(line.left(blank), line.mid(blank + 1, second - blank - 1)))
         if (command(i).singleLine() == line)
             own(i);
@@ -467,6 +548,8 @@ void SectionReader::fixedComment(const QString &line)
 
 void SectionReader::load(QAbstractButton *box, const QString &module, const QString &command)
 {
+    if (tracing())
+        return traced(box, command + QLatin1Char(' ') + module);
     for (int i : unclaimed(QLatin1Char('#') + command, module))
         if (this->command(i).singleLine() == QLatin1Char('#') + command + QLatin1Char(' ') + module)
             own(i);
@@ -484,6 +567,14 @@ void SectionReader::load(QAbstractButton *box, const QString &module, const QStr
 void SectionReader::optionalSetting(const QString &name, QAbstractButton *enable, QLineEdit *edit,
                                     Form form)
 {
+    if (tracing()) {
+        const QString line = QLatin1String("set ") + name;
+        const QStringList asked = m_asked;
+        traced(enable, line);
+        m_asked = asked;
+        traced(edit, line);
+        return;
+    }
     const QList<int> lines = unclaimed(QStringLiteral("set"), name);
     const QString value =
         lines.isEmpty() ? QString() : settingValue(command(lines.last()), name, form);
@@ -513,6 +604,13 @@ void SectionReader::optionalBare(const QString &name, QAbstractButton *enable, Q
 
 bool SectionReader::call(const QString &line)
 {
+    if (tracing()) {
+        // The control the page sets from whether the call is made.
+        m_asked = {line};
+        m_askedTold = true;
+        m_comments.clear();
+        return false;
+    }
     const QStringList words = line.split(QLatin1Char(' '));
     for (int i : unclaimed(words[0], words.value(1))) {
         const Command &c = command(i);

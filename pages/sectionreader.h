@@ -161,8 +161,9 @@ public:
     void setIndex(QComboBox *combo, int index);
     void setDefault(QLineEdit *edit);
     void setDefault(QAbstractButton *box);
+    void setRows(ListEditor *list, const QList<QStringList> &rows);
     // Leaves no button of the group checked.
-    static void uncheckAll(QButtonGroup *group);
+    void uncheckAll(QButtonGroup *group);
     const ControlDefaults &defaults() const { return m_defaults; }
 
     // The value of `set NAME ...` in the program's form, when the command
@@ -188,6 +189,16 @@ public:
     // Once every page has read: the commands nobody claimed, in order.
     QList<const Command *> rest();
     const OpenReport &report() const { return m_report; }
+
+    // A reading of no file that sets no control: each control the page's
+    // readSection reaches is told to `seen` with the lines it reads it from
+    // ("set flood-msg", "loadmodule share", "listen"), as the bot of
+    // `target` reads them. The verbs name their lines (`named`); a page's
+    // own code names the lines it asks for (unclaimed) before the controls
+    // it sets, and its fixed comments for the controls it sets next.
+    using Seen = std::function<void(QWidget *control, const QStringList &lines, bool named)>;
+    static void trace(SettingsPage *page, BotVersion target, const Seen &seen);
+    bool tracing() const { return bool(m_seen); }
 
     // A setting the bot takes under more than one name (global-flood-chan,
     // default-flood-chan): `read` reads it by the name whose line comes
@@ -227,6 +238,15 @@ private:
     static QString settingValue(const Command &c, const QString &name, Form form);
     QString commentValue(const QString &name, Form form);
     void optionalSetting(const QString &name, QAbstractButton *enable, QLineEdit *edit, Form form);
+
+    // Tracing: the lines asked for since the last control was told.
+    void traced(QWidget *control, const QString &line = {});
+    void tracedBySetter(QWidget *control);
+    void asked(const QString &first, const QString &second) const;
+    Seen m_seen;
+    mutable QStringList m_asked;
+    mutable bool m_askedTold = false;
+    mutable QStringList m_comments; // fixed comments, for the controls set next
 
     const ConfigReader::File &m_file;
     const ControlDefaults &m_defaults;

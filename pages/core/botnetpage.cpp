@@ -162,7 +162,7 @@ void BotnetPage::readListen(SectionReader &r)
             return;
         }
     }
-    SectionReader::uncheckAll(ui.ListenGroup);
+    r.uncheckAll(ui.ListenGroup);
 }
 
 void BotnetPage::readRemoteBoots(SectionReader &r)

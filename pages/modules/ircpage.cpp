@@ -196,9 +196,17 @@ void IrcPage::readSection(SectionReader &r)
         readSection18(r);
 }
 
+// The network the server page read before this page. A trace (which reads
+// no file) builds no other page for it: every network's lines name the
+// same settings.
+Network IrcPage::networkRead(const SectionReader &r)
+{
+    return r.tracing() ? Network::EFnet : m_server.networkType();
+}
+
 void IrcPage::readSection18(SectionReader &r)
 {
-    const Network network = m_server.networkType(); // read before this page
+    const Network network = networkRead(r);
     r.load(ui.CheckBox75, "irc");
     r.flag("bounce-bans", ui.CheckBox76);
     r.flag("bounce-modes", ui.CheckBox77);
@@ -227,7 +235,7 @@ void IrcPage::readSection18(SectionReader &r)
 // The section as emitSection110 writes it, line for line.
 void IrcPage::readSection110(SectionReader &r)
 {
-    const Network network = m_server.networkType(); // read before this page
+    const Network network = networkRead(r);
     const bool other = network == Network::Other;
     r.load(ui.CheckBox75, "irc");
     r.flag("bounce-bans", ui.CheckBox76);

@@ -33,6 +33,7 @@ private:
     void emitExemptsAndInvites(LineWriter &w, Network network) const;
     void readExemptsAndInvites(SectionReader &r, Network network);
     void readOtherSwitches(SectionReader &r, bool other);
+    Network networkRead(const SectionReader &r);
     void readSection18(SectionReader &r);
     void readSection110(SectionReader &r);
     void readMessageCommands(SectionReader &r);

@@ -527,8 +527,8 @@ void ServerPage::readSection18(SectionReader &r)
     r.flag("use-penalties", ui2.CheckBox71);
     readCheckModeR(r, others, "#set check-mode-r 1");
     r.flag("double-server", ui2.CheckBox69);
-    readServers(r);
     setDefaults(r, only110());
+    readServers(r);
 }
 
 // The section as emitSection110 writes it, line for line.
@@ -706,10 +706,10 @@ void ServerPage::readServers(SectionReader &r)
         adds.append(i);
     }
     if (!holdable || rows.isEmpty() || rows.constFirst().constFirst().isEmpty()) {
-        m_servers->setEntries({}); // an empty list writes nothing
+        r.setRows(m_servers, {}); // an empty list writes nothing
         return;
     }
-    m_servers->setEntries(rows);
+    r.setRows(m_servers, rows);
     for (int i : held)
         r.hold(i);
     r.replace(sets.first(std::max<qsizetype>(0, sets.size() - 1)));
@@ -728,7 +728,7 @@ void ServerPage::readServerAdds(SectionReader &r)
     if (last >= 0) {
         const std::optional<QStringList> entries = serverEntries(r.command(last));
         if (!entries) {
-            m_servers->setEntries({});
+            r.setRows(m_servers, {});
             return;
         }
         for (const QString &entry : *entries) {
@@ -739,7 +739,7 @@ void ServerPage::readServerAdds(SectionReader &r)
             // stand (a blank, a brace...) would not come back from it: the
             // list stays as it is, and so do the lines after it.
             if (!std::ranges::all_of(row, plainWord)) {
-                m_servers->setEntries({});
+                r.setRows(m_servers, {});
                 return;
             }
             rows.append(row);
@@ -757,7 +757,7 @@ void ServerPage::readServerAdds(SectionReader &r)
         if (!row) {
             // A line the list cannot write back: every line stays as it is,
             // in its order.
-            m_servers->setEntries({});
+            r.setRows(m_servers, {});
             return;
         }
         rows.append(*row);
@@ -767,10 +767,10 @@ void ServerPage::readServerAdds(SectionReader &r)
             notes.insert(i, QStringLiteral("server add is written as ") + line);
     }
     if (rows.isEmpty() || rows.constFirst().constFirst().isEmpty()) {
-        m_servers->setEntries({});
+        r.setRows(m_servers, {});
         return;
     }
-    m_servers->setEntries(rows);
+    r.setRows(m_servers, rows);
     if (last >= 0) {
         r.hold(last, QStringLiteral("set servers is written as server add lines"));
         r.replace(sets.first(sets.size() - 1) + earlier);
