@@ -161,6 +161,18 @@ void chooseItem(const QString &comboName, int index)
         qFatal("could not choose item %d of %s", index, qPrintable(comboName));
 }
 
+void chooseBotVersion(int index)
+{
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    closer.start();
+    chooseItem(QStringLiteral("ComboBox2"), index);
+}
+
 void addLogFile(const QString &channel, const QString &settings, const QString &file)
 {
     type(QStringLiteral("Edit12"), channel);
@@ -329,6 +341,14 @@ void answerMessageBox(QString *title, QString *text, QString *details)
         if (details)
             *details = box->detailedText();
         box->accept();
+    });
+}
+
+void answerMessageBox(QMessageBox::StandardButton button, QString *text)
+{
+    whenModal<QMessageBox>([button, text](QMessageBox *box) {
+        *text = box->text();
+        box->button(button)->click();
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
@@ -68,6 +69,11 @@ void setChecked(const QString &name, bool checked);
 void clickCell(const QString &gridName, int row, int column = 0);
 // Chooses an item of a combo box with the keyboard.
 void chooseItem(const QString &comboName, int index);
+// Chooses the bot version on Basic Settings (0: 1.8, 1: 1.10) with the
+// keyboard, closing the message of what the other could not take, if any.
+void chooseBotVersion(int index);
+// Clicks `button` on the next message box, reporting its text.
+void answerMessageBox(QMessageBox::StandardButton button, QString *text);
 
 // The list editors: each types into the inputs above its list and presses
 // ADD. Log files on "Log Files"; servers on "Server #2"; scripts and help

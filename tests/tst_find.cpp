@@ -4,7 +4,6 @@
 // since the defaults or the opened file.
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -57,21 +56,6 @@ QWidget *pageInFront()
 {
     QWidget *top = Form1->Pages->currentWidget();
     return top == Form1->TabSheet6 ? Form1->PageControl1->currentWidget() : top;
-}
-
-// Chooses the bot version on Basic Settings, closing the message of what
-// the other version could not take, if one comes.
-void chooseBot(int version)
-{
-    QTimer closer;
-    closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            box->accept();
-    });
-    closer.start();
-    showPageOf(find("ComboBox2"));
-    chooseItem("ComboBox2", version);
 }
 
 } // namespace
@@ -177,7 +161,7 @@ private slots:
         QVERIFY(QApplication::focusWidget() != find("Edit162"));
         QCOMPARE(pageInFront()->objectName(), "TabSheet34");
 
-        chooseBot(1);
+        chooseBotVersion(1);
         search("sasl-username");
         QVERIFY(!findList()->item(0)->text().contains("not in"));
         QTest::keyClick(findEdit(), Qt::Key_Return);
@@ -199,7 +183,7 @@ private slots:
     {
         QFETCH(int, version);
         if (version == 1)
-            chooseBot(1);
+            chooseBotVersion(1);
         const BotVersion bot = version == 1 ? BotVersion::Eggdrop110 : BotVersion::Eggdrop18;
         const QList<IndexedSetting> settings = panel()->index().settings();
         QHash<QString, int> writers;
@@ -270,7 +254,7 @@ private slots:
                     SectionReader::trace(page, v, [](QWidget *, const QStringList &, bool) {});
             QCOMPARE(generate(), before);
             if (version == 0)
-                chooseBot(1);
+                chooseBotVersion(1);
         }
     }
 

@@ -1,5 +1,7 @@
 #include "serverpage.h"
 
+#include <QFile>
+#include <QMessageBox>
 #include <QRegularExpression>
 
 #include <optional>
@@ -72,6 +74,49 @@ QString serverAddText(const QString &host, const QString &port, const QString &p
     return line;
 }
 
+// A network whose servers the page offers, as pages/networks.txt has it.
+struct KnownNetwork
+{
+    QString name;
+    QList<QStringList> servers; // rows of the servers list
+    bool sasl = false;
+    QStringList documented;
+};
+
+const QList<KnownNetwork> &knownNetworks()
+{
+    static const QList<KnownNetwork> networks = [] {
+        QList<KnownNetwork> list;
+        QFile file(QStringLiteral(":/pages/networks.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return list;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (line.startsWith(QLatin1Char('#')) || fields.size() != 4)
+                continue;
+            KnownNetwork n{fields[0], {}, fields[2] == QLatin1String("sasl"),
+                           fields[3].split(QLatin1Char(' '), Qt::SkipEmptyParts)};
+            for (const QString &server : fields[1].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const QStringList parts = server.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                n.servers.append({parts.value(0), parts.value(1), QString()});
+            }
+            list.append(n);
+        }
+        return list;
+    }();
+    return networks;
+}
+
+const KnownNetwork *knownNetwork(Network n)
+{
+    // 1.8's EFnet types both stand for EFnet.
+    const QString name = networkName(n == Network::HybridEFnet ? Network::EFnet : n);
+    for (const KnownNetwork &k : knownNetworks())
+        if (k.name == name)
+            return &k;
+    return nullptr;
+}
+
 } // namespace
 
 ServerPage::ServerPage(QObject *parent) : SettingsPage(parent)
@@ -91,7 +136,68 @@ void ServerPage::build()
     connect(ui2.Button9, &QPushButton::clicked, this, &ServerPage::Button9Click);
     connect(ui2.StringGrid4, &QTableWidget::currentCellChanged, this,
             [this](int row, int column) { StringGrid4SelectCell(column, row); });
+    // Offered when the user chooses a network; a network the program sets
+    // (an open, a switch of version) offers nothing.
+    ui.NetworkOffer->hide();
+    connect(ui.ComboBox1, &QComboBox::currentIndexChanged, ui.NetworkOffer, &QWidget::hide);
+    connect(ui.ComboBox1, &QComboBox::activated, this, &ServerPage::offerNetwork);
+    connect(ui.NetworkOffer, &QPushButton::clicked, this, &ServerPage::NetworkOfferClick);
     showVersion(BotVersion::Eggdrop18);
+}
+
+void ServerPage::offerNetwork()
+{
+    const KnownNetwork *n = knownNetwork(chosenNetwork());
+    if (!n) {
+        ui.NetworkOffer->hide();
+        return;
+    }
+    const bool sasl = n->sasl && m_shown == BotVersion::Eggdrop110;
+    ui.NetworkOffer->setText(sasl ? QStringLiteral("Use %1's Servers, SASL").arg(n->name)
+                                  : QStringLiteral("Use %1's Servers").arg(n->name));
+    QStringList servers;
+    for (const QStringList &row : n->servers)
+        servers.append(row[0] + QLatin1Char(' ') + row[1]);
+    QString tip = QStringLiteral("Fills the servers list with %1 (a + before a TLS port)").arg(servers.join(QStringLiteral(", ")));
+    if (sasl)
+        tip += QStringLiteral(" and turns on Log In With SASL, the bot's nick as its account");
+    tip += QStringLiteral(", as %1 documents at %2").arg(n->name, n->documented.join(QStringLiteral(" and ")));
+    ui.NetworkOffer->setToolTip(tip);
+    ui.NetworkOffer->setAccessibleDescription(tip);
+    ui.NetworkOffer->show();
+}
+
+void ServerPage::NetworkOfferClick()
+{
+    const KnownNetwork *n = knownNetwork(chosenNetwork());
+    if (!n)
+        return;
+    QList<QStringList> rows;
+    for (int row = 1; row < m_servers->rowCount(); ++row)
+        rows.append({m_servers->cell(0, row), m_servers->cell(1, row), m_servers->cell(2, row)});
+    // A list the user filled is replaced only when they say so.
+    bool replace = m_servers->isEmpty() || rows == n->servers;
+    if (!replace) {
+        QMessageBox ask(QMessageBox::Question, QCoreApplication::applicationName(),
+                        QStringLiteral("Replace the %1 servers in the list with %2's?")
+                            .arg(rows.size())
+                            .arg(n->name),
+                        QMessageBox::Yes | QMessageBox::No, sheet(0));
+        ask.setObjectName(QStringLiteral("NetworkReplace"));
+        ask.setDefaultButton(QMessageBox::No);
+        replace = ask.exec() == QMessageBox::Yes;
+    }
+    if (replace) {
+        m_servers->setEntries(n->servers);
+        m_servers->setSelectedRow(1);
+    }
+    if (n->sasl && m_shown == BotVersion::Eggdrop110) {
+        ui3.CheckBox190->setChecked(true);
+        // The account, unless the user has given one.
+        if (ui3.Edit162->text() == botTarget()->defaults()->text(ui3.Edit162))
+            ui3.Edit162->setText(ui.Edit63->text());
+    }
+    ui.NetworkOffer->hide();
 }
 
 void ServerPage::formShow()

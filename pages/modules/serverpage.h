@@ -45,6 +45,10 @@ public:
         return chosenNetwork();
     }
 
+    // The offer beside the network type: the chosen network's servers,
+    // and its SASL login where it asks for one.
+    void NetworkOfferClick();
+
     void Button8Click() { m_servers->add(); }
     void Button9Click() { m_servers->remove(); }
     void StringGrid4SelectCell(int column, int row) { m_servers->selectCell(column, row); }
@@ -72,6 +76,8 @@ private:
     // The same as 1.10 adds it: "server add HOST ?PORT? ?PASSWORD?".
     QString serverAddLine(int row) const;
     void retargetServers(BotVersion to, QStringList &lost);
+    // Offers the network the user chose, if its servers are known.
+    void offerNetwork();
 
     Ui::ServerPage ui;
     Ui::Server2Page ui2;
