@@ -696,7 +696,10 @@ int Run::channel(int objc, Tcl_Obj *const objv[])
     const auto usage = m_rules.channelUsages.find(sub);
     if (usage == m_rules.channelUsages.end())
         return fail(said("subcommand"));
-    const Arity expected = arity(usage->second);
+    Arity expected = arity(usage->second);
+    // "?options?": as many as are given, one after another.
+    if (usage->second.ends_with("?options?"))
+        expected.most = -1;
     if (objc - 1 < expected.least || (expected.most >= 0 && objc - 1 > expected.most))
         return fail("wrong # args: should be \"" + usage->second + '"');
     const std::string_view name = view(objv[2]);
