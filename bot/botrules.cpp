@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
 
 namespace BotRules {
 
@@ -182,6 +184,29 @@ bool parse(const QByteArray &text, Rules *rules, QString *error)
             if (!parseKind(f[3], &s))
                 return fail("a kind of setting not known");
             r.settings.push_back(std::move(s));
+        } else if (what == "chanset" && n == 4) {
+            ChannelSetting c;
+            c.name = f[1];
+            std::string_view takes = f[2];
+            c.prefix = takes.ends_with('*');
+            if (c.prefix)
+                takes.remove_suffix(1);
+            if (takes == "flag")
+                c.takes = ChannelSetting::Takes::Flag;
+            else if (takes == "word")
+                c.takes = ChannelSetting::Takes::Word;
+            else if (takes == "value")
+                c.takes = ChannelSetting::Takes::Value;
+            else if (takes == "pair")
+                c.takes = ChannelSetting::Takes::Pair;
+            else
+                return fail("a kind of channel setting not known");
+            c.missing = f[3] == "-" ? std::string() : f[3];
+            r.channelSettings.push_back(std::move(c));
+        } else if (what == "chanerror" && n == 3) {
+            r.channelErrors[f[1]] = f[2];
+        } else if (what == "chancommand" && n == 3) {
+            r.channelUsages[f[1]] = f[2];
         } else if (what == "warning" && n == 4 && (f[1] == "setting" || f[1] == "module")) {
             r.warnings.push_back({f[1] == "setting" ? Warning::On::Setting : Warning::On::Module,
                                   f[2], {}, f[3]});
@@ -279,6 +304,114 @@ bool mayTake(const Setting &setting, std::string_view value)
         });
     }
     return true;
+}
+
+namespace {
+
+std::string said(const Rules &rules, std::string_view what, std::string_view word = {})
+{
+    const auto it = rules.channelErrors.find(what);
+    return (it == rules.channelErrors.end() ? std::string(what) + ": " : it->second) + std::string(word);
+}
+
+// The name after `head` in `word` ("udef-flag-", "udef-int-", ...), if
+// the word begins with it.
+std::optional<std::string_view> after(std::string_view word, std::string_view head)
+{
+    if (!word.starts_with(head))
+        return std::nullopt;
+    return word.substr(head.size());
+}
+
+// A user setting added, unless one of that name (in any case) is there.
+void addUserSetting(std::vector<UserSetting> *settings, std::optional<std::string_view> name,
+                    const char *type)
+{
+    if (!name || name->empty())
+        return;
+    for (const UserSetting &u : *settings)
+        if (sameIgnoringCase(u.name, *name))
+            return;
+    settings->push_back({std::string(*name), type});
+}
+
+} // namespace
+
+std::string floodValueRefusal(const Rules &rules, const std::string &value)
+{
+    // As the bot reads it: "X:Y" with both there and no second colon,
+    // each a whole number from 0 as strtol reads it; or a lone 0 (0:0).
+    const size_t colon = value.find(':');
+    if (colon != std::string::npos && colon > 0 && colon + 1 < value.size()
+        && value.find(':', colon + 1) == std::string::npos) {
+        const std::string x = value.substr(0, colon), y = value.substr(colon + 1);
+        char *end = nullptr;
+        const bool xBad = std::strtol(x.c_str(), &end, 10) < 0 || *end;
+        const bool yBad = !xBad && (std::strtol(y.c_str(), &end, 10) < 0 || *end);
+        return xBad || yBad ? said(rules, "integers", value) : std::string();
+    }
+    char *end = nullptr;
+    if (!value.empty() && std::strtol(value.c_str(), &end, 10) == 0 && !*end)
+        return {};
+    return said(rules, "format", value);
+}
+
+std::optional<std::string> channelOptionsRefusal(const Rules &rules,
+                                                 const std::vector<std::string> &options,
+                                                 std::vector<UserSetting> *userSettings)
+{
+    using Takes = ChannelSetting::Takes;
+    std::optional<std::string> unknown; // the bot goes on past words it does not know
+    for (size_t i = 0; i < options.size(); ++i) {
+        const std::string_view item = options[i];
+        const ChannelSetting *found = nullptr;
+        for (const ChannelSetting &c : rules.channelSettings) {
+            const bool named = c.takes == Takes::Flag
+                                   ? (item.starts_with('+') || item.starts_with('-'))
+                                         && item.substr(1) == c.name
+                                   : c.prefix ? item.starts_with(c.name) : item == c.name;
+            if (named) {
+                found = &c;
+                break;
+            }
+        }
+        if (found && (found->takes == Takes::Flag || found->takes == Takes::Word))
+            continue;
+        if (found) {
+            if (++i >= options.size())
+                return found->missing;
+            if (found->takes == Takes::Pair) {
+                std::string refusal = floodValueRefusal(rules, options[i]);
+                if (!refusal.empty())
+                    return refusal;
+            }
+            continue;
+        }
+        if (item.starts_with("flood-") && rules.channelErrors.contains("floodtype"))
+            return said(rules, "floodtype", item);
+        // A setting a script added: by its name (a flag's after its sign,
+        // whatever the sign) or as a channel file writes it,
+        // udef-TYPE-NAME, which adds it.
+        const std::string_view signed_ = item.empty() ? item : item.substr(1);
+        addUserSetting(userSettings, after(signed_, "udef-flag-"), "flag");
+        addUserSetting(userSettings, after(item, "udef-int-"), "int");
+        addUserSetting(userSettings, after(item, "udef-str-"), "str");
+        const UserSetting *user = nullptr;
+        for (const UserSetting &u : *userSettings) {
+            const bool flag = u.type == "flag";
+            const std::string_view word = flag ? signed_ : item;
+            const auto prefixed = after(word, flag ? "udef-flag-" : u.type == "int" ? "udef-int-" : "udef-str-");
+            if (!item.empty() && (sameIgnoringCase(word, u.name) || (prefixed && sameIgnoringCase(*prefixed, u.name)))) {
+                user = &u;
+                break;
+            }
+        }
+        if (user && user->type != "flag" && ++i >= options.size())
+            return said(rules, "udefarg");
+        if (!user && !unknown)
+            unknown = item.empty() ? std::string() : said(rules, "unknown", item);
+    }
+    return unknown;
 }
 
 Arity arity(std::string_view usage)

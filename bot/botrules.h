@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,29 @@ struct Warning
     std::string message;
 };
 
+// A channel setting as `channel add` and `channel set` take it.
+struct ChannelSetting
+{
+    enum class Takes {
+        Flag,  // +NAME or -NAME
+        Word,  // the word alone (old flags the bot ignores, and the like)
+        Value, // NAME and any word after it
+        Pair,  // NAME and an X:Y pair of numbers (a lone 0 for 0:0)
+    };
+    std::string name;
+    Takes takes = Takes::Value;
+    bool prefix = false;  // a word that begins with the name is the setting too
+    std::string missing;  // what the bot says when the value is missing
+};
+
+// A setting a script adds to every channel with `setudef`: its name and
+// type (flag, int or str).
+struct UserSetting
+{
+    std::string name;
+    std::string type;
+};
+
 struct Rules
 {
     std::string version;    // "1.8.4"
@@ -86,6 +110,13 @@ struct Rules
     std::string stopServers, stopEncryption, stopName;
     std::map<std::string, std::string, std::less<>> stopSetting; // a value it refuses
     std::map<std::string, std::string, std::less<>> stopModule;  // a load before its setting
+    // The channel settings, and what `channel` says when it refuses: by
+    // what it refuses (subcommand, record, prefix, name, unknown,
+    // floodtype, integers, format, udeftype, udefarg); the usage texts of
+    // its subcommands (add, set, get, info, remove).
+    std::vector<ChannelSetting> channelSettings;
+    std::map<std::string, std::string, std::less<>> channelErrors;
+    std::map<std::string, std::string, std::less<>> channelUsages;
 
     const Module *findModule(std::string_view name) const;
     const Setting *findSetting(std::string_view name) const;
@@ -104,6 +135,18 @@ bool parse(const QByteArray &text, Rules *rules, QString *error);
 // without working out an expression: a Number is taken when it could be one.
 // The check works Numbers out; the version of a file is told by this alone.
 bool mayTake(const Setting &setting, std::string_view value);
+
+// What the bot says of the options `channel set` (or the list `channel
+// add`) gives one channel, as its channels module goes through them one by
+// one; nothing when it takes them all. `userSettings` are those `setudef` has
+// added (the options may add more, with udef-flag-NAME and the like, as a
+// channel file does).
+std::optional<std::string> channelOptionsRefusal(const Rules &rules,
+                                                 const std::vector<std::string> &options,
+                                                 std::vector<UserSetting> *userSettings);
+
+// What the bot says of an X:Y flood value (empty: it takes it).
+std::string floodValueRefusal(const Rules &rules, const std::string &value);
 
 // The least and most arguments a usage text allows (most is -1 without
 // limit): "bind type flags cmd/mask ?procname?" gives 3 and 4.

@@ -129,6 +129,10 @@ private:
     int bind(int objc, Tcl_Obj *const objv[]);
     int listen(int objc, Tcl_Obj *const objv[]);
     int file(int objc, Tcl_Obj *const objv[]);
+    int channel(int objc, Tcl_Obj *const objv[]);
+    int setudef(int objc, Tcl_Obj *const objv[]);
+    void filesOpened();
+    bool fileInFolder(const QString &path) const;
     const char *refusal(const Setting &setting, const char *value);
     void watch(const std::string &name, const Setting *setting);
     void warnOfWrite(const char *name, const char *value);
@@ -170,6 +174,8 @@ private:
     std::map<long, int> m_ports; // port listened on: the line
     std::map<std::string, int> m_setAt; // settings looked at once the file is read: last line set
     std::string m_traceMessage;
+    std::set<std::string> m_channels; // added, by their names in small letters
+    std::vector<UserSetting> m_userSettings;
 };
 
 Run::Run(const QByteArray &utf8, const Rules &rules, const QString &botFolder)
@@ -232,7 +238,8 @@ void Run::define(const std::string &module)
     }
     if (!core)
         return;
-    for (const char *name : {"nick", "botnet-nick", "owner"})
+    for (const char *name : {"nick", "botnet-nick", "owner", "userfile", "ssl-privatekey",
+                             "ssl-certificate", "chanfile", "pidfile", "pid-file"})
         watch(name, nullptr);
     // What the bot warns about though it has no such setting (old names).
     std::set<std::string> names;
@@ -396,6 +403,78 @@ void Run::afterReading()
     if (value("owner").remove(QLatin1Char(',')).trimmed().isEmpty())
         add(lineOf("owner"), Severity::Warning,
             QStringLiteral("owner is empty: nobody will be the bot's owner"));
+    filesOpened();
+}
+
+// Whether a file the bot opens from its folder is there (a path relative to
+// the folder, or absolute); true when the folder is not known.
+bool Run::fileInFolder(const QString &path) const
+{
+    QString where;
+    return inBotFolder(path, &where);
+}
+
+// The files the bot opens as it starts, once the file is read: its TLS key
+// and certificate (it stops without them), its user file (without one it
+// starts only with -m, which makes it), and those it writes (a warning
+// where it cannot).
+void Run::filesOpened()
+{
+    const auto raw = [this](const char *name) {
+        const char *v = Tcl_GetVar2(m_interp, name, nullptr, TCL_GLOBAL_ONLY);
+        return v ? QString::fromUtf8(v) : QString();
+    };
+    const auto lineOf = [this](const char *name) { return std::max(1, m_setAt[name]); };
+    const QString key = raw("ssl-privatekey"), certificate = raw("ssl-certificate");
+    if (m_rules.findSetting("ssl-privatekey") && key.isEmpty() != certificate.isEmpty()) {
+        add(lineOf(key.isEmpty() ? "ssl-certificate" : "ssl-privatekey"), Severity::Error,
+            QStringLiteral("%1 is set but %2 is not: the bot stops (\"ssl-privatekey and "
+                           "ssl-certificate must both be set or unset.\")")
+                .arg(QLatin1String(key.isEmpty() ? "ssl-certificate" : "ssl-privatekey"),
+                     QLatin1String(key.isEmpty() ? "ssl-privatekey" : "ssl-certificate")));
+    } else if (!key.isEmpty() && !fileInFolder(certificate)) {
+        add(lineOf("ssl-certificate"), Severity::Error,
+            QStringLiteral("the TLS certificate \"%1\" is not in the bot's folder: the bot stops "
+                           "(\"Unable to load TLS certificate (ssl-certificate config setting)!\")")
+                .arg(certificate));
+    } else if (!key.isEmpty() && !fileInFolder(key)) {
+        add(lineOf("ssl-privatekey"), Severity::Error,
+            QStringLiteral("the TLS private key \"%1\" is not in the bot's folder: the bot stops "
+                           "(\"Unable to load TLS private key (ssl-privatekey config setting)!\")")
+                .arg(key));
+    }
+    const QString userfile = raw("userfile");
+    if (userfile.isEmpty()) {
+        add(lineOf("userfile"), Severity::Error,
+            QStringLiteral("userfile is not set: the bot stops, having no user file to read or make"));
+    } else if (!fileInFolder(userfile)) {
+        add(lineOf("userfile"), Severity::Warning,
+            QStringLiteral("the user file \"%1\" is not there yet: the bot stops (\"USER FILE NOT "
+                           "FOUND!\") unless started with -m, which makes it; start a new bot once as "
+                           "./eggdrop -m followed by this file's name")
+                .arg(userfile));
+    }
+    if (m_botFolder.isEmpty())
+        return;
+    // Files the bot writes: it warns where their folder is not there.
+    const auto folderMissing = [this](const QString &path) {
+        const QString folder = QFileInfo(path).path();
+        return !QFileInfo(QDir(m_botFolder).absoluteFilePath(folder)).isDir();
+    };
+    const QString chanfile = raw("chanfile");
+    if (m_loaded.contains("channels") && !chanfile.isEmpty() && folderMissing(chanfile))
+        add(lineOf("chanfile"), Severity::Warning,
+            QStringLiteral("the folder of the channel file is not there: the bot warns (\"Couldn't "
+                           "create channel file: %1.  Dropping\") and keeps no channel file")
+                .arg(chanfile));
+    for (const char *name : {"pidfile", "pid-file"}) {
+        const QString pidfile = raw(name);
+        if (m_rules.findSetting(name) && !pidfile.isEmpty() && folderMissing(pidfile))
+            add(lineOf(name), Severity::Warning,
+                QStringLiteral("the folder of the pid file is not there: the bot cannot write "
+                               "\"%1\"")
+                    .arg(pidfile));
+    }
 }
 
 int Run::botCommand(ClientData data, Tcl_Interp *, int objc, Tcl_Obj *const objv[])
@@ -433,6 +512,10 @@ int Run::call(const Command &command, int objc, Tcl_Obj *const objv[])
         }
     } else if (name == "file") {
         return file(objc, objv);
+    } else if (name == "channel" && !m_rules.channelUsages.empty()) {
+        return channel(objc, objv);
+    } else if (name == "setudef") {
+        return setudef(objc, objv);
     } else if (name == "die" || name == "exit") {
         stopBot(QStringLiteral("the file ends the bot here (%1)").arg(qstring(name)));
         return TCL_ERROR;
@@ -583,6 +666,89 @@ int Run::file(int objc, Tcl_Obj *const objv[])
     }
     Tcl_SetObjResult(m_interp, Tcl_NewIntObj(0));
     return TCL_OK;
+}
+
+// A channel's name as the bot compares names: IRC's small letters.
+std::string channelKey(std::string_view name)
+{
+    std::string key(name);
+    for (char &c : key) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (c == '[' || c == ']' || c == '\\' || c == '~')
+            c = c == '[' ? '{' : c == ']' ? '}' : c == '\\' ? '|' : '^';
+    }
+    return key;
+}
+
+// `channel add`, `set`, `get`, `info`, `remove`, as the bot's channels
+// module takes them: the options of each setting checked as it checks them.
+int Run::channel(int objc, Tcl_Obj *const objv[])
+{
+    const auto fail = [this](const std::string &message) {
+        Tcl_SetObjResult(m_interp, Tcl_NewStringObj(message.c_str(), int(message.size())));
+        return TCL_ERROR;
+    };
+    const auto said = [this](const char *what) {
+        const auto it = m_rules.channelErrors.find(what);
+        return it == m_rules.channelErrors.end() ? std::string(what) : it->second;
+    };
+    const std::string sub(view(objv[1]));
+    const auto usage = m_rules.channelUsages.find(sub);
+    if (usage == m_rules.channelUsages.end())
+        return fail(said("subcommand"));
+    Arity expected = arity(usage->second);
+    // "?options?": as many as are given, one after another.
+    if (usage->second.ends_with("?options?"))
+        expected.most = -1;
+    if (objc - 1 < expected.least || (expected.most >= 0 && objc - 1 > expected.most))
+        return fail("wrong # args: should be \"" + usage->second + '"');
+    const std::string_view name = view(objv[2]);
+    const std::string key = channelKey(name);
+    std::vector<std::string> options;
+    if (sub == "add") {
+        if (name.empty() || std::string_view("#+&!").find(name[0]) == std::string_view::npos)
+            return fail(said("prefix"));
+        if (name.find(',') != std::string_view::npos)
+            return fail(said("name"));
+        int count = 0;
+        Tcl_Obj **items = nullptr;
+        // Options that are no list: the bot says nothing, but stops.
+        if (objc == 4 && Tcl_ListObjGetElements(nullptr, objv[3], &count, &items) != TCL_OK)
+            return fail("");
+        for (int i = 0; i < count; ++i)
+            options.emplace_back(view(items[i]));
+        m_channels.insert(key);
+    } else {
+        if (!m_channels.contains(key))
+            return fail(said("record"));
+        if (sub == "remove")
+            m_channels.erase(key);
+        if (sub != "set")
+            return TCL_OK;
+        for (int i = 3; i < objc; ++i)
+            options.emplace_back(view(objv[i]));
+    }
+    if (const auto refusal = channelOptionsRefusal(m_rules, options, &m_userSettings))
+        return fail(*refusal);
+    return TCL_OK;
+}
+
+// `setudef TYPE NAME`: a setting every channel has from then on.
+int Run::setudef(int, Tcl_Obj *const objv[])
+{
+    const std::string_view type = view(objv[1]), name = view(objv[2]);
+    for (const char *known : {"flag", "int", "str"}) {
+        if (!sameIgnoringCase(type, known))
+            continue;
+        if (!name.empty() && std::none_of(m_userSettings.begin(), m_userSettings.end(),
+                                          [name](const UserSetting &u) { return sameIgnoringCase(u.name, name); }))
+            m_userSettings.push_back({std::string(name), known});
+        return TCL_OK;
+    }
+    const auto it = m_rules.channelErrors.find("udeftype");
+    const std::string message = it == m_rules.channelErrors.end() ? std::string() : it->second;
+    Tcl_SetObjResult(m_interp, Tcl_NewStringObj(message.c_str(), int(message.size())));
+    return TCL_ERROR;
 }
 
 char *Run::settingWritten(ClientData data, Tcl_Interp *interp, const char *name,

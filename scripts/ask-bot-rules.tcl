@@ -7,6 +7,15 @@
 #   RULE setting MODULE NAME KIND INITIAL  KIND: text, number, atleast:N,
 #                                          permissions, readonly, fatal
 #   RULE listen TYPE...                    what listen takes as its type
+#   RULE chanset NAME TAKES MISSING        a channel setting: TAKES flag (+NAME,
+#                                          -NAME), word (alone), value (any
+#                                          word), pair (X:Y); with *, names
+#                                          that begin with NAME too; MISSING
+#                                          what the bot says without a value
+#   RULE chancommand SUB USAGE             channel SUB's usage text
+#   RULE chanerror WHAT MESSAGE            what channel add/set says of what
+#                                          it refuses (the word it names left
+#                                          off the end)
 #   MARK what name / MARK end              around each write and load, so
 #                                          that the driver can tell what
 #                                          the bot printed for which
@@ -23,6 +32,7 @@ namespace eval ::probe {
     variable skip {}
     variable extra {}
     variable before {}
+    variable chanwords {}
     variable seenCommands {}
     variable seenGlobals {}
     variable seenTypes {}
@@ -221,6 +231,77 @@ foreach ::probe::module $::probe::order {
     ::probe::endMark
     ::probe::scope $::probe::module
 }
+# What `channel add` and `channel set` take of each channel setting, and
+# what they say of what they refuse.
+proc ::probe::said {script {word ""}} {
+    catch {uplevel #0 $script} message
+    set message [string trimright $message \n]
+    if {$word ne "" && [string match "*$word" $message]} {
+        set message [string range $message 0 end-[string length $word]]
+    }
+    return $message
+}
+
+proc ::probe::takes {args} {
+    expr {![catch {uplevel #0 [list channel set #probe {*}$args]}]}
+}
+
+proc ::probe::channelSettings {} {
+    variable chanwords
+    channel add #probe
+    foreach sub {add set get info remove} {
+        if {[regexp {should be "(.*)"$} [said [list channel $sub]] -> usage]} {
+            emit chancommand $sub $usage
+        }
+    }
+    set known {}
+    set pair {}
+    foreach {name value} [channel get #probe] {
+        lappend known $name
+        if {[takes +$name] && [takes -$name]} {
+            emit chanset $name flag -
+            continue
+        }
+        set missing [said [list channel set #probe $name]]
+        set prefix [expr {[takes ${name}zzprobe 0] ? "*" : ""}]
+        if {[takes $name zzprobe]} {
+            emit chanset $name value$prefix $missing
+        } elseif {[takes $name 1:1]} {
+            emit chanset $name pair$prefix $missing
+            lappend pair $name
+        } else {
+            error "channel setting $name takes neither a word nor a pair"
+        }
+        catch {channel set #probe $name [join $value :]}
+    }
+    # Words the bot takes alone (old flags it ignores, and the like),
+    # among the words of its channels module.
+    foreach word [lsort -unique $chanwords] {
+        set bare [string trimleft $word +-]
+        if {$bare in $known || [string match udef-* $bare] || [string match flood-* $bare]} {
+            continue
+        }
+        if {[takes $word]} {
+            emit chanset $word word -
+        }
+    }
+    emit chanerror subcommand [said {channel zzprobe}]
+    emit chanerror record [said {channel set #zzprobe idle-kick 0}]
+    emit chanerror prefix [said {channel add zzprobe}]
+    emit chanerror name [said {channel add #zz,probe}]
+    emit chanerror unknown [said {channel set #probe zzprobe} zzprobe]
+    emit chanerror floodtype [said {channel set #probe flood-zzprobe 0} flood-zzprobe]
+    emit chanerror integers [said [list channel set #probe [lindex $pair 0] 4:D] 4:D]
+    emit chanerror format [said [list channel set #probe [lindex $pair 0] 4] 4]
+    emit chanerror udeftype [said {setudef zzprobe zzprobe}]
+    setudef int zzprobeint
+    emit chanerror udefarg [said {channel set #probe zzprobeint}]
+    channel remove #probe
+}
+if {[info commands ::channel] ne "" && [info commands ::setudef] ne ""} {
+    ::probe::channelSettings
+}
+
 foreach ::probe::name $::probe::extra {
     if {[info exists ::$::probe::name]} {
         continue

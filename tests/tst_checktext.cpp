@@ -17,7 +17,8 @@ namespace {
 
 // A small file the bot starts with; each case adds its lines after it,
 // from line 6 on.
-const QString Working = QStringLiteral("set owner \"me\"\n"
+// (the user file on the owner's line, so that the lines keep their numbers)
+const QString Working = QStringLiteral("set owner \"me\"; set userfile \"Bot.user\"\n"
                                        "set nick \"Bot\"\n"
                                        "loadmodule blowfish\n"
                                        "loadmodule server\n"
@@ -202,14 +203,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("modules without encryption")
-            << "set nick x\nset owner y\nloadmodule server\nset servers {a}" << "3 error";
+            << "set nick x\nset owner y; set userfile u\nloadmodule server\nset servers {a}" << "3 error";
         QTest::newRow("encryption and a server module without servers")
-            << "set nick x\nset owner y\nloadmodule blowfish\nloadmodule server" << "4 error";
+            << "set nick x\nset owner y; set userfile u\nloadmodule blowfish\nloadmodule server" << "4 error";
         // The bot wants an encryption module even when it loads no module.
         QTest::newRow("no module at all: no encryption, and never on IRC")
-            << "set nick x\nset owner y" << "1 error, 1 warning";
+            << "set nick x\nset owner y; set userfile u" << "1 error, 1 warning";
+        QTest::newRow("no user file named: the bot has none to read or make")
+            << "set nick x\nset owner y\nloadmodule blowfish\nloadmodule server\nset servers {a}"
+            << "1 error";
         QTest::newRow("irc brings the server module, and so needs a server")
-            << "set nick x\nset owner y\nloadmodule blowfish\nloadmodule irc" << "4 error";
+            << "set nick x\nset owner y; set userfile u\nloadmodule blowfish\nloadmodule irc" << "4 error";
     }
 
     void theBotsReasonsAloneAreErrors()

@@ -281,14 +281,18 @@ bool makeBotFolder(const Bot &bot, const QString &path, bool withProgram)
     return giveToBot(path);
 }
 
-BotRun runBot(const Bot &bot, const QString &folder, const QString &file, const QByteArray &enough)
+BotRun runBot(const Bot &bot, const QString &folder, const QString &file, const QByteArray &enough,
+              bool makeUserFile)
 {
     BotRun run;
     const Sandbox &box = sandbox(&run.problem);
     if (!run.problem.isEmpty())
         return run;
     QProcess process;
-    start(box, process, {bot.program, "-n", "-m", file}, folder);
+    QStringList program = {bot.program, "-n", "-m", file};
+    if (!makeUserFile)
+        program.removeAt(2);
+    start(box, process, program, folder);
     if (!process.waitForStarted(10000)) {
         run.problem = process.errorString();
         return run;

@@ -85,9 +85,10 @@ struct BotRun
 
 // Runs the bot on `file` (a name in `folder`) until it stops, or until it
 // has reached its main loop and printed `enough` (when not empty); then
-// ends its whole process group.
+// ends its whole process group. With `makeUserFile` the bot is started
+// with -m, as a new bot must be the first time, and makes its user file.
 BotRun runBot(const Bot &bot, const QString &folder, const QString &file,
-              const QByteArray &enough = {});
+              const QByteArray &enough = {}, bool makeUserFile = true);
 
 // What the bot reaches once the file is loaded and it runs.
 inline constexpr char MainLoop[] = "main: entering loop";

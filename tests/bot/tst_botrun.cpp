@@ -404,7 +404,7 @@ private slots:
     {
         QTest::addColumn<BotVersion>("version");
         QTest::addColumn<QByteArrayList>("edit"); // from, to
-        const auto edit = [](const char *from, const char *to) { return QByteArrayList{from, to}; };
+        const auto edit = [](const QByteArray &from, const QByteArray &to) { return QByteArrayList{from, to}; };
         const char *scripts = "### SCRIPTS ###";
         addBothBots("die", edit("set username \"Lamest\"", "set username \"Lamest\"\r\ndie \"not yet\""));
         addBothBots("an unknown command", edit("set ignore-time 15", "set ignore-time 15\r\nsetignore 15"));
@@ -427,6 +427,48 @@ private slots:
         addBothBots("a sasl setting", edit(scripts, "set sasl-username \"lamest\"\r\n### SCRIPTS ###"));
         addBothBots("a module the folder lacks", edit(scripts, "loadmodule wire\r\n### SCRIPTS ###"));
         addBothBots("a script the folder lacks", edit(scripts, "source scripts/nosuch.tcl\r\n### SCRIPTS ###"));
+        // Channel settings in each form the bots take or refuse.
+        for (const char *flood : {"4:D", "2a:4", "-1:8", "4", ":3", "3:", "53:75:86", "0", "0:0",
+                                  "253:42", "+3:4", "0x3:4", "00", "1"})
+            addBothBots(qPrintable(QStringLiteral("flood-deop %1").arg(QLatin1String(flood))),
+                        edit(scripts, "channel add #eggtest { flood-deop " + QByteArray(flood)
+                                          + " }\r\n### SCRIPTS ###"));
+        const auto channelLines = [&](const char *name, const char *lines) {
+            addBothBots(name, edit(scripts, "channel add #eggtest\r\n" + QByteArray(lines)
+                                                + "\r\n### SCRIPTS ###"));
+        };
+        channelLines("channel set of a channel not added", "channel set #other +bitch");
+        channelLines("channel set in other letters", "channel set #EggTest +bitch");
+        channelLines("an option no bot has", "channel set #eggtest nosuch 1");
+        channelLines("a flag no bot has", "channel set #eggtest +nosuch");
+        channelLines("a flood type no bot has", "channel set #eggtest flood-xyz 3:4");
+        channelLines("a setting without its value", "channel set #eggtest idle-kick");
+        channelLines("a word for a number the bot reads as 0", "channel set #eggtest idle-kick abc");
+        channelLines("aop-delay by a longer name", "channel set #eggtest aop-delayed 3:9");
+        channelLines("old flags the bot ignores", "channel set #eggtest +stopnethack dont-idle-kick -clearbans");
+        channelLines("user settings", "setudef flag quiet\r\nsetudef int limit\r\nsetudef str topic\r\n"
+                                      "channel set #eggtest +QUIET limit 3 topic {a b} +udef-flag-loud");
+        channelLines("a user setting without its value", "setudef int limit\r\nchannel set #eggtest limit");
+        channelLines("a user setting type no bot has", "setudef number limit");
+        channelLines("options that are no list", "channel add #more \"{\"");
+        channelLines("no channel prefix", "channel add eggtest");
+        channelLines("a comma in the name", "channel add #egg,test");
+        channelLines("a channel removed", "channel remove #eggtest\r\nchannel set #eggtest +bitch");
+        channelLines("an unknown subcommand", "channel rename #eggtest #new");
+        channelLines("channel add with too many words", "channel add #a {} more");
+        // The files the bot opens as it starts.
+        const char *user = "set username \"Lamest\"";
+        const auto after = [&](const char *name, const char *lines) {
+            addBothBots(name, edit(user, QByteArray(user) + "\r\n" + lines));
+        };
+        after("a TLS key, no certificate", "set ssl-privatekey \"sdfsdf.key\"");
+        after("a TLS certificate, no key", "set ssl-certificate \"sdfsdf.crt\"");
+        after("a TLS key and certificate not there",
+              "set ssl-privatekey \"sdfsdf.key\"\r\nset ssl-certificate \"sdfsdf.crt\"");
+        addBothBots("the channel file's folder not there",
+                    edit("set chanfile \"LamestBot.chan\"", "set chanfile \"nosuch/LamestBot.chan\""));
+        after("a log file's folder not there", "logfile mco * \"nosuch/eggdrop.log\"");
+        after("text files not there", "set motd \"nosuch/motd\"\r\nset telnet-banner \"nosuch/banner\"");
     }
 
     void checkAgreesWithTheBotOnHandEdits()
@@ -441,6 +483,32 @@ private slots:
         placeFile(withLine(file, edit[0], edit[1]));
         if (!QTest::currentTestFailed())
             compareCheckWithBot();
+    }
+
+    // A new bot has no user file: it starts only with -m, which makes one,
+    // and the check says so at the userfile line, with how to start it.
+    void theFirstStartNeedsMinusM_data() { theRulesAreTheBots_data(); }
+    void theFirstStartNeedsMinusM()
+    {
+        QFETCH(BotVersion, version);
+        if (!useBot(version))
+            return;
+        typicalSetup();
+        saveIntoBotFolder();
+        if (QTest::currentTestFailed())
+            return;
+        const Verdict verdict = checkWithProgram();
+        const QByteArray saved = readFile(m_file);
+        const int userfileLine = int(saved.left(saved.indexOf("set userfile ")).count('\n')) + 1;
+        QVERIFY2(verdict.starts, qPrintable(verdict.output));
+        QVERIFY2(verdict.output.contains(QStringLiteral("%1:%2: warning: ").arg(m_file).arg(userfileLine))
+                     && verdict.output.contains(QStringLiteral("./eggdrop -m")),
+                 qPrintable(verdict.output));
+        const BotRun without = runBot(m_bot, m_dir->path(), QFileInfo(m_file).fileName(), {}, false);
+        QVERIFY2(without.stopped && !without.reachedLoop, without.output.constData());
+        QVERIFY2(without.output.contains("USER FILE NOT FOUND"), without.output.constData());
+        const BotRun with = run(true, true);
+        QVERIFY2(with.reachedLoop, with.output.constData());
     }
 
     // The bots' own sample files: the check finds what the bot does with
