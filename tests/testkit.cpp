@@ -1,6 +1,7 @@
 #include "testkit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -192,7 +193,19 @@ void addHelpFile(const QString &name)
 QByteArray generate()
 {
     Form2->CreateMemo();
-    return SaveRoutine::fileBytes(Form2->Memo1->document());
+    return SaveRoutine::memoBytes(Form2->Memo1, Form1->opened());
+}
+
+void chooseOwnLayout(bool on)
+{
+    press(QStringLiteral("Button12"));
+    QCheckBox *box = Form2->OwnLayoutBox;
+    if (!box->isEnabled())
+        qFatal("the own layout box is disabled");
+    if (box->isChecked() != on)
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    if (box->isChecked() != on)
+        qFatal("could not set the own layout box");
 }
 
 QByteArray section(const QByteArray &file, const QByteArray &first, const QByteArray &next)

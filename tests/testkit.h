@@ -79,6 +79,8 @@ void addHelpFile(const QString &name);
 
 // The file as the main window's save button would write it.
 QByteArray generate();
+// Shows the preview and clicks its "own layout" box until it is `on`.
+void chooseOwnLayout(bool on);
 // The lines from the one equal to `first` up to, not including, the one
 // equal to `next` (or to the end).
 QByteArray section(const QByteArray &file, const QByteArray &first, const QByteArray &next = {});
