@@ -9,10 +9,14 @@ namespace {
 
 using Command = ConfigReader::Command;
 
-// The bot takes a channel setting as global-NAME and default-NAME alike.
+// The bot takes a channel setting as global-NAME and default-NAME alike,
+// and its times by their bare names too.
 QString settingName(const QString &name)
 {
-    return name.startsWith(QLatin1String("global-")) ? QStringLiteral("default-") + name.mid(7) : name;
+    for (QLatin1String prefix : {QLatin1String("global-"), QLatin1String("default-")})
+        if (name.startsWith(prefix))
+            return name.mid(prefix.size());
+    return name;
 }
 
 // What a command sets, for pairing the pages' commands before and after a
@@ -68,6 +72,23 @@ std::optional<QStringList> wordsOf(const QString &text)
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
+}
+
+// A command as one line, without the blank lines a trailing backslash
+// joins to it in the pages' text.
+QString written(const Command &c)
+{
+    const QString single = c.singleLine();
+    return single.isNull() ? c.text : single;
+}
+
+// Whether a line ends with a backslash that joins the next line to it.
+bool joinsNext(const QString &line)
+{
+    qsizetype n = 0;
+    while (n < line.size() && line[line.size() - 1 - n] == u'\\')
+        ++n;
+    return n % 2 == 1;
 }
 
 // Where each word of a one-command text stands, quotes and braces included;
@@ -145,6 +166,123 @@ QString styled(const QString &like, const QString &raw)
     if (like.startsWith(u'{'))
         return QLatin1Char('{') + value + QLatin1Char('}');
     return value.isEmpty() ? raw : value;
+}
+
+// The longest common run of two sequences, as pairs of indices in order;
+// nothing when they are too long for it (a list's entries are few).
+template <typename Same>
+std::optional<QList<std::pair<qsizetype, qsizetype>>> commonRun(qsizetype n, qsizetype m, Same same)
+{
+    if (n * m > (1 << 20))
+        return std::nullopt;
+    QList<int> table((n + 1) * (m + 1), 0);
+    for (qsizetype i = n - 1; i >= 0; --i)
+        for (qsizetype j = m - 1; j >= 0; --j)
+            table[i * (m + 1) + j] = same(i, j) ? table[(i + 1) * (m + 1) + j + 1] + 1
+                                                : std::max(table[(i + 1) * (m + 1) + j], table[i * (m + 1) + j + 1]);
+    QList<std::pair<qsizetype, qsizetype>> pairs;
+    qsizetype i = 0, j = 0;
+    while (i < n && j < m) {
+        if (same(i, j))
+            pairs.append({i++, j++});
+        else if (table[(i + 1) * (m + 1) + j] >= table[i * (m + 1) + j + 1])
+            ++i;
+        else
+            ++j;
+    }
+    return pairs;
+}
+
+// The entries of a list written over several lines (`set servers {...}`,
+// `set global-chanset {...}`), `was` as the file has them and `now` as the
+// pages write them: an entry that stays stays where it is; a changed entry
+// takes the place of the one it replaces; a new one goes on a line of its
+// own, indented as the file's entries, where the file has an entry a line,
+// else after the entry before it.
+std::optional<QString> mergedList(const QString &was, const QString &now)
+{
+    struct Token
+    {
+        qsizetype start, end;
+    };
+    auto tokens = [](const QString &text) {
+        QList<Token> list;
+        for (qsizetype i = 0; i < text.size();) {
+            while (i < text.size() && text[i].isSpace())
+                ++i;
+            const qsizetype start = i;
+            while (i < text.size() && !text[i].isSpace())
+                ++i;
+            if (i > start)
+                list.append({start, i});
+        }
+        return list;
+    };
+    const QList<Token> a = tokens(was), b = tokens(now);
+    auto text = [](const QString &s, const Token &t) { return QStringView(s).sliced(t.start, t.end - t.start); };
+    const auto pairs = commonRun(a.size(), b.size(), [&](qsizetype i, qsizetype j) { return text(was, a[i]) == text(now, b[j]); });
+    if (!pairs || a.isEmpty())
+        return std::nullopt;
+    // One entry a line, and how they are indented.
+    bool onePerLine = true;
+    for (qsizetype i = 1; i < a.size() && onePerLine; ++i)
+        onePerLine = QStringView(was).sliced(a[i - 1].end, a[i].start - a[i - 1].end).contains(u'\n');
+    qsizetype lineStart = was.lastIndexOf(u'\n', a[0].start) + 1;
+    const QString indent = was.mid(lineStart, a[0].start - lineStart);
+
+    QString out;
+    qsizetype copied = 0; // of `was`
+    qsizetype i = 0, j = 0;
+    auto insert = [&](qsizetype at, QStringView entry) {
+        out.append(QStringView(was).sliced(copied, at - copied));
+        copied = at;
+        out.append(onePerLine ? u'\n' + indent : QStringLiteral(" "));
+        out.append(entry);
+    };
+    for (qsizetype p = 0; p <= pairs->size(); ++p) {
+        const qsizetype ni = p < pairs->size() ? (*pairs)[p].first : a.size();
+        const qsizetype nj = p < pairs->size() ? (*pairs)[p].second : b.size();
+        // Replaced in place, one for one; then the rest taken out or added.
+        for (; i < ni && j < nj; ++i, ++j) {
+            out.append(QStringView(was).sliced(copied, a[i].start - copied));
+            out.append(text(now, b[j]));
+            copied = a[i].end;
+        }
+        for (; i < ni; ++i) {
+            // Taken out with the blanks before it (its line, when it is
+            // alone there).
+            qsizetype from = a[i].start;
+            while (from > copied && was[from - 1].isSpace() && was[from - 1] != u'\n')
+                --from;
+            if (from > copied && was[from - 1] == u'\n' && onePerLine)
+                --from;
+            out.append(QStringView(was).sliced(copied, from - copied));
+            copied = a[i].end;
+        }
+        for (; j < nj; ++j)
+            insert(i > 0 ? std::max(copied, a[i - 1].end) : copied, text(now, b[j]));
+        if (p < pairs->size()) {
+            out.append(QStringView(was).sliced(copied, a[i].end - copied));
+            copied = a[i].end;
+            ++i;
+            ++j;
+        }
+    }
+    out.append(QStringView(was).sliced(copied));
+    return out;
+}
+
+// Whether two texts are one command with the same words, the words of a
+// list compared entry by entry.
+bool sameList(const QString &a, const QString &b)
+{
+    const std::optional<QStringList> x = ConfigReader::botWords(a), y = ConfigReader::botWords(b);
+    if (!x || !y || x->size() != y->size() || x->isEmpty())
+        return false;
+    for (qsizetype i = 0; i + 1 < x->size(); ++i)
+        if ((*x)[i] != (*y)[i])
+            return false;
+    return x->back().simplified() == y->back().simplified();
 }
 
 } // namespace
@@ -227,7 +365,10 @@ std::shared_ptr<const Document> Document::make(const QByteArray &bytes, const Co
     QHash<QString, QList<int>> fileByText, fileByKey;
     for (int o = 0; o < d->m_commands.size(); ++o) {
         fileByText[d->m_commands[o].text].append(o);
-        fileByKey[keyOf(d->m_commands[o])].append(o);
+        const QString key = keyOf(d->m_commands[o]);
+        fileByKey[key].append(o);
+        if (key.startsWith(QLatin1String("set ")) && !d->m_commands[o].comment)
+            d->m_lastSetting.insert(key, o);
     }
     QHash<QString, QList<int>> ownByText;
     for (int g = 0; g < owned; ++g) {
@@ -299,12 +440,35 @@ QString Document::changed(int o, const Command &now) const
     const bool wasComment = was.comment && was.text.startsWith(u'#');
     const bool nowComment = now.comment && now.text.startsWith(u'#');
     const QString base = wasComment ? was.text.mid(1) : was.text;
-    const QString target = nowComment ? now.text.mid(1) : now.text;
+    QString nowText = written(now);
+    QString target = nowComment ? nowText.mid(1) : nowText;
     const auto finish = [nowComment](const QString &live) { return nowComment ? QLatin1Char('#') + live : live; };
-    const std::optional<QStringList> want = wordsOf(now.text);
     const auto baseSpans = wordSpans(base);
-    const auto targetSpans = wordSpans(target);
-    if (want && baseSpans && targetSpans && baseSpans->size() == targetSpans->size()) {
+    auto targetSpans = wordSpans(target);
+    // A setting keeps the name the file gives it among the bot's names for it.
+    if (baseSpans && targetSpans && baseSpans->size() >= 2 && targetSpans->size() == baseSpans->size()) {
+        const auto [bs, be] = (*baseSpans)[1];
+        const auto [ts, te] = (*targetSpans)[1];
+        const QString name = base.mid(bs, be - bs);
+        if (name != target.mid(ts, te - ts) && settingName(name) == settingName(target.mid(ts, te - ts))) {
+            target.replace(ts, te - ts, name);
+            nowText = finish(target);
+            targetSpans = wordSpans(target);
+        }
+    }
+    const std::optional<QStringList> want = wordsOf(nowText);
+    if (want && baseSpans && targetSpans && baseSpans->size() == targetSpans->size() && !baseSpans->isEmpty()) {
+        // A list over several lines: entry by entry.
+        const auto [bs, be] = baseSpans->back();
+        const auto [ts, te] = targetSpans->back();
+        if (!wasComment && !nowComment && base[bs] == u'{' && target[ts] == u'{'
+            && base.mid(bs, be - bs).contains(u'\n') && target.mid(ts, te - ts).contains(u'\n')) {
+            const std::optional<QString> merged =
+                mergedList(base.mid(bs + 1, be - bs - 2), target.mid(ts + 1, te - ts - 2));
+            const QString result = merged ? base.left(bs + 1) + *merged + base.mid(be - 1) : QString();
+            if (merged && sameList(result, target))
+                return result;
+        }
         // The words that differ, replaced where they stand: in the quoting
         // of the file's word where that says the same, else as the program
         // writes it.
@@ -323,7 +487,31 @@ QString Document::changed(int o, const Command &now) const
                 return finish(result);
         }
     }
-    return now.text;
+    return nowText;
+}
+
+qsizetype Document::lastLineEnd(int o) const
+{
+    qsizetype lineEnd = m_lineStart[m_commands[o].lastLine];
+    if (lineEnd > 0 && m_text[lineEnd - 1] == u'\n')
+        --lineEnd;
+    return lineEnd;
+}
+
+bool Document::aloneBefore(int o) const
+{
+    for (qsizetype i = m_lineStart[m_commands[o].line - 1]; i < m_commandStart[o]; ++i)
+        if (!isBlank(m_text[i]))
+            return false;
+    return true;
+}
+
+bool Document::aloneAfter(int o) const
+{
+    for (qsizetype i = m_commandEnd[o]; i < lastLineEnd(o); ++i)
+        if (!isBlank(m_text[i]) && m_text[i] != u';')
+            return false;
+    return true;
 }
 
 void Document::removeEdit(int o, QList<Edit> *edits, const QString &note, int *order) const
@@ -337,15 +525,8 @@ void Document::removeEdit(int o, QList<Edit> *edits, const QString &note, int *o
     }
     const qsizetype lineStart = m_lineStart[c.line - 1];
     const qsizetype nextLine = m_lineStart[c.lastLine];
-    qsizetype lineEnd = nextLine;
-    if (lineEnd > 0 && lineEnd <= m_text.size() && m_text[lineEnd - 1] == u'\n')
-        --lineEnd;
-    bool alone = true;
-    for (qsizetype i = lineStart; i < start && alone; ++i)
-        alone = isBlank(m_text[i]);
-    for (qsizetype i = end; i < lineEnd && alone; ++i)
-        alone = isBlank(m_text[i]) || m_text[i] == u';';
-    if (alone) {
+    const qsizetype lineEnd = lastLineEnd(o);
+    if (aloneBefore(o) && aloneAfter(o)) {
         // The whole lines; the last line of a file without a last line
         // end takes the line end before it along.
         if (nextLine == m_text.size() && !m_text.endsWith(u'\n') && lineStart > 0)
@@ -513,8 +694,25 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
         if (g >= 0) {
             const int o = m_origin[g];
             const bool same = c.text == m_ownCommands[g].text;
-            if (!same && o >= 0)
-                edits.append({m_commandStart[o], m_commandEnd[o], changed(o, c), order++});
+            if (!same && o >= 0) {
+                QString text = changed(o, c);
+                // A line that now ends with a backslash would join the
+                // next line to it: an empty line keeps them apart.
+                const int next = m_commands[o].lastLine; // 0-based: the line after
+                if (joinsNext(text)
+                    && (next >= m_lines.size()
+                        || !QStringView(m_text).sliced(m_lineStart[next], m_lineStart[next + 1] - m_lineStart[next]).trimmed().isEmpty()))
+                    text += u'\n';
+                // A line that is not whole Tcl (a value as typed) is read
+                // back only on a line of its own.
+                if (!ConfigReader::botWords(text.startsWith(u'#') ? text.mid(1) : text)) {
+                    if (!aloneBefore(o))
+                        text.prepend(u'\n');
+                    if (!aloneAfter(o))
+                        text.append(u'\n');
+                }
+                edits.append({m_commandStart[o], m_commandEnd[o], text, order++});
+            }
             if (same || o >= 0) {
                 if (o >= 0)
                     anchor = o;
@@ -523,28 +721,36 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
             }
         }
         {
+            const QString line = written(c) + (joinsNext(written(c)) ? QStringLiteral("\n") : QString());
             // Where a command the pages no longer write stood, between the
             // same neighbours: in its place.
             const auto r = std::upper_bound(gone.cbegin(), gone.cend(), lastPaired);
             const int upTo = nextPaired[j + 1];
-            if (r != gone.cend() && *r < upTo) {
+            // A setting the file sets further on in a line no control
+            // holds: after that line, or the change would not count.
+            const int later = m_lastSetting.value(keyOf(c), -1);
+            const auto insertAfter = [&](int o) {
+                const qsizetype at = m_lineStart[m_commands[o].lastLine];
+                if (at == m_text.size() && !m_text.endsWith(u'\n'))
+                    edits.append({at, at, u'\n' + line, order++});
+                else
+                    edits.append({at, at, line + u'\n', order++});
+            };
+            if (later >= 0 && later > anchor) {
+                insertAfter(later);
+            } else if (r != gone.cend() && *r < upTo) {
                 goneReplaced[r - gone.cbegin()] = true;
                 const Command &there = m_commands[m_origin[*r]];
-                edits.append({m_lineStart[there.line - 1], m_lineStart[there.line - 1], c.text + u'\n', order++});
+                edits.append({m_lineStart[there.line - 1], m_lineStart[there.line - 1], line + u'\n', order++});
             } else if (anchor >= 0) {
-                const Command &after = m_commands[anchor];
-                const qsizetype at = m_lineStart[after.lastLine];
-                if (at == m_text.size() && !m_text.endsWith(u'\n'))
-                    edits.append({at, at, u'\n' + c.text, order++});
-                else
-                    edits.append({at, at, c.text + u'\n', order++});
+                insertAfter(anchor);
             } else if (nextOrigin[j + 1] >= 0) {
                 const qsizetype at = m_lineStart[m_commands[nextOrigin[j + 1]].line - 1];
-                edits.append({at, at, c.text + u'\n', order++});
+                edits.append({at, at, line + u'\n', order++});
             } else if (m_text.isEmpty() || m_text.endsWith(u'\n')) {
-                edits.append({m_text.size(), m_text.size(), c.text + u'\n', order++});
+                edits.append({m_text.size(), m_text.size(), line + u'\n', order++});
             } else {
-                edits.append({m_text.size(), m_text.size(), u'\n' + c.text, order++});
+                edits.append({m_text.size(), m_text.size(), u'\n' + line, order++});
             }
             if (g >= 0)
                 lastPaired = g;

@@ -81,6 +81,11 @@ private:
     std::optional<Rendered> apply(QList<Edit> edits) const;
     // The text of original command `o` changed to say what `now` says.
     QString changed(int o, const ConfigReader::Command &now) const;
+    // Where the last line of command `o` ends, and whether it has its
+    // lines to itself before and after it.
+    qsizetype lastLineEnd(int o) const;
+    bool aloneBefore(int o) const;
+    bool aloneAfter(int o) const;
     void removeEdit(int o, QList<Edit> *edits, const QString &note, int *order) const;
 
     QByteArray m_bytes;
@@ -101,6 +106,8 @@ private:
     QList<ConfigReader::Command> m_ownCommands;
     QStringList m_ownKeys;
     QList<int> m_origin;
+    // The last command of the file that sets each setting.
+    QHash<QString, int> m_lastSetting;
     BotVersion m_target = BotVersion::Eggdrop18;
 };
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -238,6 +239,15 @@ QByteArray withLine(const QByteArray &text, const QByteArray &from, const QByteA
     if (at < 0 || framed.indexOf(line, at + 1) >= 0)
         qFatal("expected the line \"%s\" once", from.constData());
     return framed.replace(at, line.size(), "\r\n" + to + "\r\n").mid(2);
+}
+
+QString tempFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 QByteArray readFile(const QString &path)

@@ -17,6 +17,8 @@
 
 class QFileDialog;
 
+class QTemporaryDir;
+
 namespace testkit {
 
 // Creates both windows with their defaults and shows the main window, as
@@ -91,6 +93,8 @@ QByteArray lines(std::initializer_list<const char *> lines);
 // once, as a mistake in the test itself.
 QByteArray withLine(const QByteArray &text, const QByteArray &from, const QByteArray &to);
 QByteArray readFile(const QString &path);
+// Writes `bytes` to the file `name` in `dir` and returns its path.
+QString tempFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 QByteArray golden(const QString &name);
 
 // Answers the next modal save dialog: types `path` and accepts, or cancels
