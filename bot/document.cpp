@@ -285,6 +285,20 @@ bool sameList(const QString &a, const QString &b)
     return x->back().simplified() == y->back().simplified();
 }
 
+// Whether two of the pages' commands tell the bot the same: a setting
+// under another of its names, a list in another layout.
+bool equivalent(const QString &a, const QString &b)
+{
+    const std::optional<QStringList> x = ConfigReader::botWords(a), y = ConfigReader::botWords(b);
+    if (!x || !y || x->size() != y->size() || x->size() < 2 || x->front() != y->front()
+        || settingName((*x)[1]) != settingName((*y)[1]))
+        return false;
+    for (qsizetype i = 2; i < x->size(); ++i)
+        if ((*x)[i].simplified() != (*y)[i].simplified())
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<const Document> Document::make(const QByteArray &bytes, const ConfigReader::File &file,
@@ -693,7 +707,10 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
         const int g = pairedWith[j];
         if (g >= 0) {
             const int o = m_origin[g];
-            const bool same = c.text == m_ownCommands[g].text;
+            // Unchanged, or (for a line the file does not have) the same
+            // for the bot in the other version's form.
+            const bool same = c.text == m_ownCommands[g].text
+                              || (o < 0 && !c.comment && equivalent(c.text, m_ownCommands[g].text));
             if (!same && o >= 0) {
                 QString text = changed(o, c);
                 // A line that now ends with a backslash would join the
@@ -722,6 +739,14 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
         }
         {
             const QString line = written(c) + (joinsNext(written(c)) ? QStringLiteral("\n") : QString());
+            // A setting the other bot lacks is not replaced by another one
+            // (it is commented out with its note); the servers list is, by
+            // the other bot's server lines.
+            const auto replaceable = [&](int g0) {
+                const QString &key = m_ownKeys[g0];
+                return targetNow == m_target || !key.startsWith(QLatin1String("set "))
+                       || key == QLatin1String("set servers");
+            };
             // Where a command the pages no longer write stood, between the
             // same neighbours: in its place.
             const auto r = std::upper_bound(gone.cbegin(), gone.cend(), lastPaired);
@@ -738,7 +763,7 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
             };
             if (later >= 0 && later > anchor) {
                 insertAfter(later);
-            } else if (r != gone.cend() && *r < upTo) {
+            } else if (r != gone.cend() && *r < upTo && replaceable(*r)) {
                 goneReplaced[r - gone.cbegin()] = true;
                 const Command &there = m_commands[m_origin[*r]];
                 edits.append({m_lineStart[there.line - 1], m_lineStart[there.line - 1], line + u'\n', order++});

@@ -4,6 +4,7 @@
 // program's own text of it; the preview shows the file as it will be
 // saved, the program's own layout one box away; and files that hold a
 // password are private.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -298,6 +299,55 @@ private slots:
                                                     .arg(what, diff(missing(textLines(after), textLines(again))),
                                                          diff(missing(textLines(again), textLines(after))))));
         }
+    }
+
+    // Another bot version: only the lines whose form differs change, and
+    // switching back gives the file as it was.
+    void versionSwitch_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Debian's sample") << "/usr/share/doc/eggdrop-data/examples/eggdrop.conf";
+        QTest::newRow("Debian's basic sample") << "/usr/share/doc/eggdrop-data/examples/eggdrop-basic.conf";
+        QTest::newRow("default.conf") << QStringLiteral(QUILLMARSH_TEST_DATA "/default.conf");
+        QTest::newRow("handwritten.conf") << QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf");
+        QTest::newRow("1.10's sample") << "1.10";
+    }
+    void versionSwitch()
+    {
+        QFETCH(QString, path);
+        if (path == "1.10")
+            path = sample110();
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            QSKIP("the sample file is not at hand");
+        const QByteArray original = readFile(path);
+        openWithMainWindow(path);
+        const int was = control<QComboBox>("ComboBox2")->currentIndex();
+        const QString before = ownText();
+        // Whatever the switch has to say is answered, as a user would.
+        QTimer answer;
+        answer.setInterval(5);
+        connect(&answer, &QTimer::timeout, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        answer.start();
+        chooseItem("ComboBox2", 1 - was);
+        const QString after = ownText();
+        const QByteArray switched = generate();
+        if (qEnvironmentVariableIsSet("KEEP_DUMP")) {
+            QFile f(QDir::temp().filePath("keep-switched.conf"));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(switched);
+        }
+        const QList<QByteArray> a = commandsOf(original), b = commandsOf(switched);
+        const QList<QByteArray> ownA = commandsOf(before.toUtf8()), ownB = commandsOf(after.toUtf8());
+        QVERIFY2(linesGone(a, b) <= linesGone(ownA, ownB),
+                 qPrintable(QString::fromUtf8(missing(a, b).join("|"))));
+        QVERIFY2(linesGone(b, a) <= linesGone(ownB, ownA) + linesGone(a, b),
+                 qPrintable(QString::fromUtf8(missing(b, a).join("|"))));
+        chooseItem("ComboBox2", was);
+        answer.stop();
+        QCOMPARE(generate(), original);
     }
 
     // The preview shows the file as it will be saved; its box writes the
