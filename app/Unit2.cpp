@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,16 +53,31 @@ TForm2::TForm2(Generator generate, OpenedFile *opened, const BotTarget *target, 
     Button7->setAutoDefault(false);
     Button7->setFixedHeight(25);
 
+    OwnLayoutBox = new QCheckBox(QStringLiteral("Write in Quillmarsh's own layout"), this);
+    OwnLayoutBox->setObjectName(QStringLiteral("OwnLayoutBox"));
+    OwnLayoutBox->setEnabled(false);
+    OwnLayoutBox->setToolTip(QStringLiteral(
+        "Unchecked, an opened file is saved as it was, changed only where a setting was "
+        "changed; checked, it is written anew in the program's layout."));
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
     layout->setSpacing(6);
     layout->addWidget(Memo1, 1);
     addCheckList(layout);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(6, 0, 6, 0);
+    row->addWidget(OwnLayoutBox);
+    layout->addLayout(row);
     layout->addWidget(Button7);
     setFixedSize(552, 440);
 
     connect(Button7, &QPushButton::clicked, this, &TForm2::Button7Click);
     connect(m_opened, &OpenedFile::opened, this, &TForm2::fileOpened);
+    connect(OwnLayoutBox, &QCheckBox::toggled, this, [this] {
+        if (isVisible())
+            CreateMemo();
+    });
 }
 
 void TForm2::addCheckList(QVBoxLayout *layout)
@@ -128,9 +144,15 @@ void TForm2::ListBox1Click(QListWidgetItem *item)
 void TForm2::CreateMemo()
 {
     LineWriter w;
-    w.reserve(16 * 1024);
+    const Document *document = m_opened->document();
+    w.reserve(document ? document->bytes().size() + 16 * 1024 : 16 * 1024);
     m_generate(w);
-    Memo1->setPlainText(w.text());
+    // An opened file: the file itself, changed where the pages changed.
+    std::optional<Document::Rendered> rendering;
+    if (document && !OwnLayoutBox->isChecked())
+        rendering = document->render(w.text(), w.target());
+    Memo1->setPlainText(rendering ? rendering->text : w.text());
+    m_opened->setRendering(std::move(rendering));
 }
 
 void TForm2::showPreview()
@@ -151,6 +173,7 @@ const QPlainTextEdit *TForm2::freshMemo()
 
 void TForm2::fileOpened(const QString &path)
 {
+    OwnLayoutBox->setEnabled(m_opened->document() != nullptr);
     SaveRoutine::offerName(this, SaveDialog1, path);
     if (isVisible())
         CreateMemo();

@@ -16,6 +16,7 @@ class QTimer;
 class QVBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
+class QCheckBox;
 
 // The preview window: the generated configuration file, editable, and its
 // own save button.
@@ -40,6 +41,10 @@ public:
 
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *Button7 = nullptr;
+    // For an opened file: the file written in the program's own layout
+    // rather than the opened file edited in place. Enabled once a file is
+    // opened.
+    QCheckBox *OwnLayoutBox = nullptr;
     QFileDialog *SaveDialog1 = nullptr; // created on first use
     // What the bot will make of the memo's text as it stands: errors, then
     // warnings, "Line N: message"; choosing one puts the cursor there.

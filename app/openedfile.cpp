@@ -13,6 +13,19 @@ void OpenedFile::set(const QString &absolutePath)
     emit opened(absolutePath);
 }
 
+void OpenedFile::setDocument(std::shared_ptr<const Document> document)
+{
+    m_document = std::move(document);
+    m_rendering.reset();
+}
+
+QByteArray OpenedFile::bytesOf(const QString &typed) const
+{
+    if (typed == m_rendering->text)
+        return m_rendering->bytes;
+    return m_document->encode(typed, *m_rendering);
+}
+
 QString OpenedFile::backupName(const QString &path)
 {
     QString name = path + QStringLiteral(".bak");
@@ -36,6 +49,8 @@ bool OpenedFile::keepOriginal(QWidget *window, const QString &path)
                                        original.errorString().toLower()));
         return false;
     }
+    // The copy is as private as the original.
+    QFile::setPermissions(backup, QFile::permissions(path));
     m_originalKept = true;
     return true;
 }

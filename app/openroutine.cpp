@@ -19,7 +19,9 @@
 #include "bottarget.h"
 #include "configcheck.h"
 #include "linewriter.h"
+#include "document.h"
 #include "openedfile.h"
+#include "pagelist.h"
 #include "saveroutine.h"
 #include "settingspage.h"
 
@@ -239,7 +241,7 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
     // starts.
     auto findings = std::make_shared<QList<ConfigCheck::Finding>>();
     if (check) {
-        Aside checking([findings, target, text = std::move(file.text)] {
+        Aside checking([findings, target, text = file.text] {
             *findings = ConfigCheck::check(text, target);
         });
         std::function<bool()> tick;
@@ -248,7 +250,6 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
         if (!checking.wait(tick))
             return cancelled();
     }
-    file.text.clear();
 
     // From here on nothing can fail; but the user may cancel, and then what
     // the controls held is put back.
@@ -295,6 +296,12 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
     }
     *report = reader.report();
     report->targetChanged = target != previous;
+    // The opened file is the document that saving edits: its bytes, its
+    // commands, and the pages' own text of what they read from it.
+    LineWriter own;
+    own.reserve(bytes.size() + 16 * 1024);
+    writeFile(pages, own);
+    window->opened()->setDocument(Document::make(bytes, file, own.text(), target));
     for (const ConfigCheck::Finding &f : std::as_const(*findings)) {
         if (f.severity == ConfigCheck::Finding::Severity::Error) {
             report->botStopsAt = f.line;

@@ -9,7 +9,14 @@
 
 #include <cstring>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "document.h"
 #include "openedfile.h"
+#include "typedtext.h"
 
 namespace SaveRoutine {
 
@@ -61,12 +68,38 @@ QByteArray fileBytes(const QTextDocument *document)
 #endif
 }
 
-Result writeFile(const QString &path, const QByteArray &bytes)
+QByteArray memoBytes(const QPlainTextEdit *memo, const OpenedFile *opened)
+{
+    if (opened->rendered())
+        return opened->bytesOf(typedText(memo->document()));
+    return fileBytes(memo->document());
+}
+
+Result writeFile(const QString &path, const QByteArray &bytes, bool secret)
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
+#ifdef Q_OS_UNIX
+    struct stat replaced;
+    const bool replacing = ::stat(QFile::encodeName(path).constData(), &replaced) == 0;
+#endif
     if (!file.open(QIODevice::WriteOnly))
         return Result::CannotCreate;
+#ifdef Q_OS_UNIX
+    // The new file takes the place of the old one as it was: its mode, and
+    // its owner and group as far as the user may give them (a group of the
+    // user's own; the owner only for root). A new file with a password in
+    // it is the owner's alone, as the bot keeps its user file.
+    const int fd = file.handle();
+    if (replacing) {
+        if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 && ::fchown(fd, uid_t(-1), replaced.st_gid) != 0) {
+            // not the user's to give: the file is the user's
+        }
+        ::fchmod(fd, replaced.st_mode & 07777);
+    } else if (secret) {
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    }
+#endif
     // Check every step: a write into the buffer can succeed while the flush
     // to a full disk fails, and commit() alone would not always notice.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
@@ -124,7 +157,7 @@ bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo,
     if (!opened->keepOriginal(window, path))
         return false;
 
-    switch (writeFile(path, fileBytes(memo->document()))) {
+    switch (writeFile(path, memoBytes(memo, opened), holdsPassword(typedText(memo->document())))) {
     case Result::Written:
         return true;
     case Result::CannotCreate:

@@ -21,14 +21,21 @@ enum class Result { Written, CannotCreate, WriteError };
 // memo gives no bytes at all.
 QByteArray fileBytes(const QTextDocument *document);
 
+// The bytes the save writes for the memo: its text as fileBytes() makes it,
+// or, while it holds the opened file rendered, the document's bytes of it.
+QByteArray memoBytes(const QPlainTextEdit *memo, const OpenedFile *opened);
+
 // Replaces `path` with `bytes` through a temporary file, so that a failed
-// write leaves whatever was there before intact.
-Result writeFile(const QString &path, const QByteArray &bytes);
+// write leaves whatever was there before intact. A file it replaces keeps
+// its mode, and its owner and group where the user may give them; a new
+// file that holds a password (`secret`) is readable by its owner only.
+Result writeFile(const QString &path, const QByteArray &bytes, bool secret = false);
 
 // Asks for a file name in `*dialog` (created on first use as a child of
 // `window`; it offers the last name chosen in it, or none, whatever was
 // typed in it and cancelled) and writes the memo to it, keeping the
-// original of the opened file first. Errors are shown in a message box;
+// original of the opened file first. While the memo holds the opened file
+// rendered (OpenedFile::rendered), its bytes are the document's. Errors are shown in a message box;
 // returns true when the file was written.
 bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo,
               OpenedFile *opened);

@@ -1,11 +1,13 @@
 #include "testkit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -204,7 +206,19 @@ void addHelpFile(const QString &name)
 QByteArray generate()
 {
     Form2->CreateMemo();
-    return SaveRoutine::fileBytes(Form2->Memo1->document());
+    return SaveRoutine::memoBytes(Form2->Memo1, Form1->opened());
+}
+
+void chooseOwnLayout(bool on)
+{
+    press(QStringLiteral("Button12"));
+    QCheckBox *box = Form2->OwnLayoutBox;
+    if (!box->isEnabled())
+        qFatal("the own layout box is disabled");
+    if (box->isChecked() != on)
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    if (box->isChecked() != on)
+        qFatal("could not set the own layout box");
 }
 
 QByteArray section(const QByteArray &file, const QByteArray &first, const QByteArray &next)
@@ -237,6 +251,15 @@ QByteArray withLine(const QByteArray &text, const QByteArray &from, const QByteA
     if (at < 0 || framed.indexOf(line, at + 1) >= 0)
         qFatal("expected the line \"%s\" once", from.constData());
     return framed.replace(at, line.size(), "\r\n" + to + "\r\n").mid(2);
+}
+
+QString tempFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 QByteArray readFile(const QString &path)

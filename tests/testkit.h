@@ -18,6 +18,8 @@
 
 class QFileDialog;
 
+class QTemporaryDir;
+
 namespace testkit {
 
 // Creates both windows with their defaults and shows the main window, as
@@ -85,6 +87,8 @@ void addHelpFile(const QString &name);
 
 // The file as the main window's save button would write it.
 QByteArray generate();
+// Shows the preview and clicks its "own layout" box until it is `on`.
+void chooseOwnLayout(bool on);
 // The lines from the one equal to `first` up to, not including, the one
 // equal to `next` (or to the end).
 QByteArray section(const QByteArray &file, const QByteArray &first, const QByteArray &next = {});
@@ -95,6 +99,8 @@ QByteArray lines(std::initializer_list<const char *> lines);
 // once, as a mistake in the test itself.
 QByteArray withLine(const QByteArray &text, const QByteArray &from, const QByteArray &to);
 QByteArray readFile(const QString &path);
+// Writes `bytes` to the file `name` in `dir` and returns its path.
+QString tempFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 QByteArray golden(const QString &name);
 
 // Answers the next modal save dialog: types `path` and accepts, or cancels

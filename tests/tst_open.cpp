@@ -284,8 +284,12 @@ private slots:
         QVERIFY2(details.contains("global-flood-chan is written as default-flood-chan"), qPrintable(details));
         QVERIFY2(details.contains("sharefail-unlink"), qPrintable(details));
 
-        // The kept commands stand before the scripts, and the page writes no
-        // listen line of its own beside the kept one.
+        // Saved in place, the file comes back as it was opened.
+        QCOMPARE(generate(), readFile(QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf")));
+        // In the program's own layout, the kept commands stand before the
+        // scripts, and the page writes no listen line of its own beside the
+        // kept one.
+        chooseOwnLayout(true);
         const QByteArray file = generate();
         QVERIFY(file.contains("\r\n### CUSTOM ###\r\n\r\nset realname \"a value\r\nover two lines\"\r\n"));
         QVERIFY(file.contains("die \"edit me\"\r\n\r\n### SCRIPTS ###\r\n"));
