@@ -270,10 +270,18 @@ private slots:
         for (SettingsPage *page : Form1->settingsPages())
             built += page->isBuilt();
         QCOMPARE(built, 1);
+        // A page opened before comes in its place among the others.
+        showPageOf(find("TabSheet19"));
         search("flood-msg");
         for (SettingsPage *page : Form1->settingsPages())
             QVERIFY(page->isBuilt());
         QCOMPARE(listed().value(0), "Edit75");
+        search("flood");
+        QList<int> places;
+        for (int row = 0; row < findList()->count(); ++row)
+            places.append(panel()->index().settings()[findList()->item(row)->data(Qt::UserRole).toInt()].place);
+        QVERIFY(places.size() > 5);
+        QVERIFY(std::is_sorted(places.cbegin(), places.cend()));
         QCOMPARE(generate(), golden("default.conf"));
     }
 
