@@ -221,6 +221,7 @@ private slots:
         QTest::newRow("names of one setting") << "Edit53" << "Writes: set global-flood-chan, set default-flood-chan";
         QTest::newRow("a call") << "CheckBox17" << "Writes: unbind dcc n set *dcc:set";
         QTest::newRow("fixed comment") << "CheckBox72" << "Writes: set check-mode-r";
+        QTest::newRow("after a module's other form") << "ComboBox7" << "Writes: set blowfish-use-mode (Eggdrop 1.10 only)";
     }
     void tooltipsSayWhatEachControlWrites()
     {

@@ -287,6 +287,7 @@ private slots:
                    network("Libera");
                    press("NetworkOffer");
                    type("Edit163", "s3cret");
+                   addServer("127.0.0.1", "+6697"); // the one it can reach here
                })
             << QByteArray("Trying server irc.libera.chat:+6697");
         QTest::newRow("pbkdf2 with blowfish for an old user file")
