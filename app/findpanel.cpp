@@ -1,6 +1,7 @@
 #include "findpanel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -62,6 +63,12 @@ FindPanel::FindPanel(const Window &window, QObject *parent) : QObject(parent), m
     connect(FindEdit, &QLineEdit::textEdited, this, &FindPanel::search);
     connect(FindEdit, &QLineEdit::returnPressed, this, [this] { takeCurrent(0); });
     connect(ChangesButton, &QPushButton::clicked, this, &FindPanel::showChanges);
+
+    // The list goes when the keyboard goes elsewhere in the window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (listShown() && now && now != FindEdit && now != m_list && now->window() == m_window.window)
+            hideList();
+    });
 
     auto *find = new QShortcut(QKeySequence::Find, window.window);
     connect(find, &QShortcut::activated, this, &FindPanel::focusField);

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "helppanel.h"
+#include "listeditor.h"
 #include "sectionreader.h"
 #include "settingspage.h"
 
@@ -146,6 +147,13 @@ void SettingIndex::addPage(SettingsPage *page, int place)
         if (t->versions != 3)
             tip += t->versions == 1 ? QStringLiteral(" (Eggdrop 1.8 only)") : QStringLiteral(" (Eggdrop 1.10 only)");
         t.key()->setToolTip(tip);
+    }
+    // A list's input edits write through the list.
+    for (const ListEditor *list : page->findChildren<ListEditor *>()) {
+        const QStringList written = setBy.value(list->grid()).lines;
+        for (QLineEdit *input : list->inputs())
+            input->setToolTip(QStringLiteral("Goes into the list below with ADD, which writes: ")
+                              + written.join(QStringLiteral(", ")));
     }
     // The rest waits for the first search.
     m_pending.append({page, place, setBy});

@@ -148,6 +148,10 @@ private slots:
         QTest::keyClick(findEdit(), Qt::Key_Escape);
         QVERIFY(!findList()->isVisible());
         QCOMPARE(QApplication::focusWidget(), findEdit());
+        // So does the keyboard going elsewhere.
+        search("flood");
+        Form1->Button14->setFocus();
+        QVERIFY(!findList()->isVisible());
     }
 
     // A setting the chosen bot does not have is listed as such and not
@@ -221,6 +225,7 @@ private slots:
         QTest::newRow("names of one setting") << "Edit53" << "Writes: set global-flood-chan, set default-flood-chan";
         QTest::newRow("a call") << "CheckBox17" << "Writes: unbind dcc n set *dcc:set";
         QTest::newRow("fixed comment") << "CheckBox72" << "Writes: set check-mode-r";
+        QTest::newRow("a list's input") << "Edit79" << "Goes into the list below with ADD, which writes: set servers, server add";
         QTest::newRow("after a module's other form") << "ComboBox7" << "Writes: set blowfish-use-mode (Eggdrop 1.10 only)";
     }
     void tooltipsSayWhatEachControlWrites()
@@ -230,6 +235,7 @@ private slots:
         QCOMPARE(find(control)->toolTip(), tip);
         int named = 0;
         for (const IndexedSetting &s : panel()->index().settings()) {
+            QVERIFY2(!s.control->toolTip().isEmpty(), qPrintable(s.control->objectName()));
             for (const QString &line : s.lines)
                 QVERIFY2(s.control->toolTip().contains(line), qPrintable(s.control->objectName()));
             named += !s.lines.isEmpty();
