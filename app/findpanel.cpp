@@ -26,6 +26,7 @@ namespace {
 constexpr int ListWidth = 600;
 constexpr int ListHeight = 240;
 constexpr int MarkTime = 1500; // ms
+constexpr qsizetype MaxShown = 40; // rows of settings found; typing more narrows them
 
 // A value as the list shows it: short, on one line.
 QString shown(const QString &value)
@@ -161,10 +162,13 @@ void FindPanel::search(const QString &text)
     m_window.buildAll();
     list()->clear();
     const BotVersion target = m_window.target->value();
-    for (int i : m_index.find(text)) {
+    const QList<int> found = m_index.find(text);
+    for (int i : found.first(std::min<qsizetype>(found.size(), MaxShown))) {
         const IndexedSetting &s = m_index.settings()[i];
         QString line = s.caption + QStringLiteral("  -  ") + s.page + nameOf(s);
-        if (s.inVersion(target))
+        if (auto *memo = qobject_cast<const QPlainTextEdit *>(s.control))
+            line += QStringLiteral("  =  %1 lines").arg(memo->document()->isEmpty() ? 0 : memo->document()->blockCount());
+        else if (s.inVersion(target))
             line += QStringLiteral("  =  ") + shown(SettingIndex::valueOf(s.control));
         else
             line += target == BotVersion::Eggdrop110 ? QStringLiteral("  (not in Eggdrop 1.10)")
@@ -172,6 +176,11 @@ void FindPanel::search(const QString &text)
         auto *item = new QListWidgetItem(line, list());
         item->setData(Qt::UserRole, i);
         item->setToolTip(s.help);
+    }
+    if (found.size() > MaxShown) {
+        auto *more = new QListWidgetItem(
+            QStringLiteral("... and %1 more: type more words").arg(found.size() - MaxShown), list());
+        more->setFlags(Qt::NoItemFlags);
     }
     if (list()->count() == 0 && !text.trimmed().isEmpty()) {
         auto *none = new QListWidgetItem(QStringLiteral("No setting found"), list());
