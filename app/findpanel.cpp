@@ -4,15 +4,15 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QPlainTextEdit>
-#include <QTableWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 
 #include "bottarget.h"
