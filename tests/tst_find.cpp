@@ -318,6 +318,41 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), find("CheckBox93"));
     }
 
+    // Over random states: what changed lists every setting the user
+    // changed, and nothing that holds its default.
+    void whatChangedListsExactlyTheChangedSettings()
+    {
+        QRandomGenerator random(2222);
+        QHash<const QWidget *, QString> start;
+        for (const IndexedSetting &s : panel()->index().settings())
+            start.insert(s.control, SettingIndex::valueOf(s.control));
+        for (int round = 0; round < 5; ++round) {
+            QSet<QString> changed;
+            for (const IndexedSetting &s : panel()->index().settings()) {
+                if (s.lines.isEmpty() || !s.control->isEnabled() || random.bounded(8) != 0)
+                    continue;
+                // An edit's text only grows; a box toggled twice is back.
+                if (auto *e = qobject_cast<QLineEdit *>(s.control)) {
+                    e->setText(e->text() + QString::number(round));
+                    changed.insert(s.control->objectName());
+                } else if (auto *b = qobject_cast<QCheckBox *>(s.control)) {
+                    b->toggle();
+                }
+            }
+            QSet<QString> differ;
+            for (const IndexedSetting &s : panel()->index().settings())
+                if (!(s.lines.isEmpty() && qobject_cast<QLineEdit *>(s.control))
+                    && SettingIndex::valueOf(s.control) != start.value(s.control))
+                    differ.insert(s.control->objectName());
+            QTest::mouseClick(button("ChangesButton"), Qt::LeftButton);
+            const QStringList found = listed();
+            const QSet<QString> shown(found.cbegin(), found.cend());
+            QVERIFY(changed.size() > 5);
+            QVERIFY(shown.contains(changed));
+            QCOMPARE(shown, differ);
+        }
+    }
+
     // Once a file is opened, what changed is counted from what it set.
     void whatChangedSinceTheOpenedFile()
     {
