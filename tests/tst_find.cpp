@@ -329,7 +329,7 @@ private slots:
         for (int round = 0; round < 5; ++round) {
             QSet<QString> changed;
             for (const IndexedSetting &s : panel()->index().settings()) {
-                if (s.lines.isEmpty() || !s.control->isEnabled() || random.bounded(8) != 0)
+                if (s.lines.isEmpty() || !s.control->isEnabled() || random.bounded(4) != 0)
                     continue;
                 // An edit's text only grows; a box toggled twice is back.
                 if (auto *e = qobject_cast<QLineEdit *>(s.control)) {
@@ -347,7 +347,7 @@ private slots:
             QTest::mouseClick(button("ChangesButton"), Qt::LeftButton);
             const QStringList found = listed();
             const QSet<QString> shown(found.cbegin(), found.cend());
-            QVERIFY(changed.size() > 5);
+            QVERIFY2(changed.size() > 5, qPrintable(QString::number(changed.size())));
             QVERIFY(shown.contains(changed));
             QCOMPARE(shown, differ);
         }
