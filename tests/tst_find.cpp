@@ -109,6 +109,20 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!mark->isVisible(), 3000);
     }
 
+    // The field and its button stand below the buttons, in the window; the
+    // list opens above the field, over the pages, inside the window.
+    void theFindRowFitsTheWindow()
+    {
+        for (QWidget *w : {find("FindEdit"), find("ChangesButton")}) {
+            QVERIFY(Form1->rect().contains(w->geometry()));
+            QVERIFY(w->y() >= Form1->Button13->geometry().bottom());
+            QVERIFY(w->width() >= w->minimumSizeHint().width());
+        }
+        search("time");
+        QVERIFY(Form1->rect().contains(findList()->geometry()));
+        QVERIFY(findList()->geometry().bottom() < findEdit()->y());
+    }
+
     // Each row says where the setting is, its bot's name and its value now.
     void theListSaysWhereWhatAndHowMuch()
     {
