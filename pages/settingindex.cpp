@@ -206,15 +206,27 @@ void SettingIndex::describe(SettingsPage *page, int place, const QHash<QWidget *
             s.in18 = in & 1;
             s.in110 = in & 2;
             s.help = helpFor(w, s.caption, panels, sheet);
-
-            Words found;
-            found.caption = wordsOf(s.caption + QLatin1Char(' ') + s.names.join(QLatin1Char(' ')));
-            found.help = wordsOf(s.help);
-            for (const QString &n : std::as_const(s.names))
-                found.names.append(n.toLower());
             settings.append(s);
-            words.append(found);
         }
+    }
+    // An "Enable" box is named after the setting it lets the page write.
+    for (IndexedSetting &s : settings) {
+        if (s.caption != QLatin1String("Enable") || s.lines.isEmpty())
+            continue;
+        for (const IndexedSetting &other : std::as_const(settings)) {
+            if (other.control != s.control && other.lines == s.lines && other.caption != s.caption) {
+                s.caption += QLatin1Char(' ') + other.caption;
+                break;
+            }
+        }
+    }
+    for (const IndexedSetting &s : std::as_const(settings)) {
+        Words found;
+        found.caption = wordsOf(s.caption + QLatin1Char(' ') + s.names.join(QLatin1Char(' ')));
+        found.help = wordsOf(s.help);
+        for (const QString &n : std::as_const(s.names))
+            found.names.append(n.toLower());
+        words.append(found);
     }
     // Before the pages that come after it, built or not.
     const auto at = std::find_if(m_settings.cbegin(), m_settings.cend(),

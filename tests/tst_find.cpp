@@ -89,6 +89,7 @@ private slots:
         QTest::newRow("a top page") << "max-logs" << "Edit10" << "TabSheet2";
         QTest::newRow("help words only") << "connection died" << "CheckBox60" << "TabSheet9";
         QTest::newRow("call") << "unbind dcc n tcl" << "CheckBox18" << "TabSheet5";
+        QTest::newRow("an Enable box by its setting") << "enable hello" << "CheckBox19" << "TabSheet11";
     }
     void enterLandsOnTheControl()
     {
