@@ -127,7 +127,7 @@ TForm1::TForm1(const QString &title, QWidget *parent)
     }
     buttons->addStretch(1);
 
-    m_find = new FindPanel({this, Pages, PageControl1, m_target, [this] { buildAllPages(); }}, this);
+    m_find = new FindPanel({this, Pages, PageControl1, m_target, &m_pages, [this] { buildAllPages(); }}, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);

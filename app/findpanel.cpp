@@ -1,17 +1,24 @@
 #include "findpanel.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 
 #include "bottarget.h"
+#include "helppanel.h"
 #include "multirowtabs.h"
+#include "sectionreader.h"
 #include "settingspage.h"
 
 namespace {
@@ -19,6 +26,7 @@ namespace {
 constexpr int ListWidth = 600;
 constexpr int ListHeight = 240;
 constexpr int MarkTime = 1500; // ms
+constexpr qsizetype MaxShown = 40; // rows of settings found; typing more narrows them
 
 // A value as the list shows it: short, on one line.
 QString shown(const QString &value)
@@ -43,7 +51,6 @@ FindPanel::FindPanel(const Window &window, QObject *parent) : QObject(parent), m
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
     FindEdit->setPlaceholderText(QStringLiteral("Find a setting by its caption or the bot's name (Ctrl+F)"));
     FindEdit->setAccessibleName(QStringLiteral("Find a setting"));
-    FindEdit->setClearButtonEnabled(true);
     // Reached by Ctrl+F: Tab keeps going from the buttons to the pages.
     FindEdit->setFocusPolicy(Qt::ClickFocus);
     FindEdit->installEventFilter(this);
@@ -54,28 +61,15 @@ FindPanel::FindPanel(const Window &window, QObject *parent) : QObject(parent), m
     ChangesButton->setToolTip(QStringLiteral("Every setting that differs from its default, or from the "
                                              "opened file once one is opened (Alt+H)"));
 
-    FindList = new QListWidget(window.window);
-    FindList->setObjectName(QStringLiteral("FindList"));
-    FindList->setAccessibleName(QStringLiteral("Settings found"));
-    FindList->setFocusPolicy(Qt::ClickFocus);
-    FindList->installEventFilter(this);
-    FindList->hide();
-
-    FindMark = new QWidget(window.window);
-    FindMark->setObjectName(QStringLiteral("FindMark"));
-    FindMark->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FindMark->setStyleSheet(QStringLiteral("#FindMark { border: 2px solid palette(highlight); }"));
-    FindMark->hide();
-    m_markTimer = new QTimer(this);
-    m_markTimer->setSingleShot(true);
-    m_markTimer->setInterval(MarkTime);
-    connect(m_markTimer, &QTimer::timeout, FindMark, &QWidget::hide);
-
     connect(FindEdit, &QLineEdit::textEdited, this, &FindPanel::search);
     connect(FindEdit, &QLineEdit::returnPressed, this, [this] { takeCurrent(0); });
     connect(ChangesButton, &QPushButton::clicked, this, &FindPanel::showChanges);
-    connect(FindList, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { takeCurrent(FindList->row(item)); });
+
+    // The list goes when the keyboard goes elsewhere in the window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (listShown() && now && now != FindEdit && now != m_list && now->window() == m_window.window)
+            hideList();
+    });
 
     auto *find = new QShortcut(QKeySequence::Find, window.window);
     connect(find, &QShortcut::activated, this, &FindPanel::focusField);
@@ -83,6 +77,43 @@ FindPanel::FindPanel(const Window &window, QObject *parent) : QObject(parent), m
         auto *ctrlF = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), window.window);
         connect(ctrlF, &QShortcut::activated, this, &FindPanel::focusField);
     }
+}
+
+// The list and the mark are made on first use: start-up makes neither.
+QListWidget *FindPanel::list()
+{
+    if (!m_list) {
+        m_list = new QListWidget(m_window.window);
+        m_list->setObjectName(QStringLiteral("FindList"));
+        m_list->setAccessibleName(QStringLiteral("Settings found"));
+        // Reached from the field: Tab keeps going from the buttons to the pages.
+        m_list->setFocusPolicy(Qt::ClickFocus);
+        m_list->installEventFilter(this);
+        m_list->hide();
+        connect(m_list, &QListWidget::itemClicked, this,
+                [this](QListWidgetItem *item) { takeCurrent(m_list->row(item)); });
+    }
+    return m_list;
+}
+
+QWidget *FindPanel::mark()
+{
+    if (!m_mark) {
+        m_mark = new QWidget(m_window.window);
+        m_mark->setObjectName(QStringLiteral("FindMark"));
+        m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_mark->setStyleSheet(QStringLiteral("#FindMark { border: 2px solid palette(highlight); }"));
+        m_markTimer = new QTimer(this);
+        m_markTimer->setSingleShot(true);
+        m_markTimer->setInterval(MarkTime);
+        connect(m_markTimer, &QTimer::timeout, m_mark, &QWidget::hide);
+    }
+    return m_mark;
+}
+
+bool FindPanel::listShown() const
+{
+    return m_list && m_list->isVisible();
 }
 
 void FindPanel::addTo(QBoxLayout *layout)
@@ -97,11 +128,15 @@ void FindPanel::addTo(QBoxLayout *layout)
 
 void FindPanel::pageBuilt(SettingsPage *page)
 {
-    const qsizetype from = m_index.settings().size();
-    m_index.addPage(page);
-    for (qsizetype i = from; i < m_index.settings().size(); ++i) {
-        const QWidget *control = m_index.settings()[i].control;
-        m_defaults.insert(control, SettingIndex::valueOf(control));
+    m_index.addPage(page, int(m_window.settingsPages->indexOf(page)));
+    // The defaults of what ControlDefaults does not hold: the lists, the
+    // Custom page's commands.
+    for (QWidget *sheet : page->sheets()) {
+        for (const QTableWidget *grid : sheet->findChildren<QTableWidget *>())
+            m_defaults.insert(grid, SettingIndex::valueOf(grid));
+        for (const QPlainTextEdit *memo : sheet->findChildren<QPlainTextEdit *>())
+            if (!memo->isReadOnly() && !qobject_cast<HelpPanel *>(memo->parentWidget()))
+                m_defaults.insert(memo, SettingIndex::valueOf(memo));
     }
 }
 
@@ -125,25 +160,33 @@ void FindPanel::focusField()
 void FindPanel::search(const QString &text)
 {
     m_window.buildAll();
-    FindList->clear();
+    list()->clear();
     const BotVersion target = m_window.target->value();
-    for (int i : m_index.find(text)) {
+    const QList<int> found = m_index.find(text);
+    for (int i : found.first(std::min<qsizetype>(found.size(), MaxShown))) {
         const IndexedSetting &s = m_index.settings()[i];
         QString line = s.caption + QStringLiteral("  -  ") + s.page + nameOf(s);
-        if (s.inVersion(target))
+        if (auto *memo = qobject_cast<const QPlainTextEdit *>(s.control))
+            line += QStringLiteral("  =  %1 lines").arg(memo->document()->isEmpty() ? 0 : memo->document()->blockCount());
+        else if (s.inVersion(target))
             line += QStringLiteral("  =  ") + shown(SettingIndex::valueOf(s.control));
         else
             line += target == BotVersion::Eggdrop110 ? QStringLiteral("  (not in Eggdrop 1.10)")
                                                      : QStringLiteral("  (not in Eggdrop 1.8)");
-        auto *item = new QListWidgetItem(line, FindList);
+        auto *item = new QListWidgetItem(line, list());
         item->setData(Qt::UserRole, i);
         item->setToolTip(s.help);
     }
-    if (FindList->count() == 0 && !text.trimmed().isEmpty()) {
-        auto *none = new QListWidgetItem(QStringLiteral("No setting found"), FindList);
+    if (found.size() > MaxShown) {
+        auto *more = new QListWidgetItem(
+            QStringLiteral("... and %1 more: type more words").arg(found.size() - MaxShown), list());
+        more->setFlags(Qt::NoItemFlags);
+    }
+    if (list()->count() == 0 && !text.trimmed().isEmpty()) {
+        auto *none = new QListWidgetItem(QStringLiteral("No setting found"), list());
         none->setFlags(Qt::NoItemFlags);
     }
-    if (FindList->count() == 0)
+    if (list()->count() == 0)
         hideList();
     else
         showList();
@@ -152,7 +195,7 @@ void FindPanel::search(const QString &text)
 void FindPanel::showChanges()
 {
     m_window.buildAll();
-    FindList->clear();
+    list()->clear();
     for (int i = 0; i < m_index.settings().size(); ++i) {
         const IndexedSetting &s = m_index.settings()[i];
         // A list's input edits write nothing themselves.
@@ -164,50 +207,58 @@ void FindPanel::showChanges()
             continue;
         auto *item = new QListWidgetItem(QStringLiteral("%1  -  %2%3  was %4, now %5")
                                              .arg(s.caption, s.page, nameOf(s), shown(was), shown(now)),
-                                         FindList);
+                                         list());
         item->setData(Qt::UserRole, i);
     }
-    if (FindList->count() == 0) {
+    if (list()->count() == 0) {
         auto *none = new QListWidgetItem(m_fileOpened ? QStringLiteral("Nothing changed since the file was opened")
                                                       : QStringLiteral("Every setting has its default"),
-                                         FindList);
+                                         list());
         none->setFlags(Qt::NoItemFlags);
     }
     showList();
-    FindList->setFocus(Qt::OtherFocusReason);
-    FindList->setCurrentRow(0);
+    list()->setFocus(Qt::OtherFocusReason);
+    list()->setCurrentRow(0);
 }
 
 QString FindPanel::before(const IndexedSetting &s) const
 {
     if (m_fileOpened)
         return m_opened.value(s.control);
+    const ControlDefaults &defaults = *m_window.target->defaults();
+    if (auto *edit = qobject_cast<const QLineEdit *>(s.control))
+        return defaults.text(edit);
+    if (auto *box = qobject_cast<const QAbstractButton *>(s.control))
+        return defaults.checked(box) ? QStringLiteral("on") : QStringLiteral("off");
+    if (auto *combo = qobject_cast<const QComboBox *>(s.control))
+        return combo->itemText(defaults.index(combo));
     return m_defaults.value(s.control);
 }
 
 void FindPanel::showList()
 {
     QWidget *window = m_window.window;
-    const int rows = std::max(1, FindList->count());
-    const int height = std::min(ListHeight, rows * FindList->sizeHintForRow(0) + 2 * FindList->frameWidth() + 2);
+    const int rows = std::max(1, list()->count());
+    const int height = std::min(ListHeight, rows * list()->sizeHintForRow(0) + 2 * list()->frameWidth() + 2);
     const QPoint at = FindEdit->mapTo(window, QPoint(0, 0));
-    FindList->setGeometry(at.x(), at.y() - height, std::min(ListWidth, window->width() - at.x()), height);
-    FindList->raise();
-    FindList->show();
-    if (FindList->currentRow() < 0 && FindList->count() > 0)
-        FindList->setCurrentRow(0);
+    list()->setGeometry(at.x(), at.y() - height, std::min(ListWidth, window->width() - at.x()), height);
+    list()->raise();
+    list()->show();
+    if (list()->currentRow() < 0 && list()->count() > 0)
+        list()->setCurrentRow(0);
 }
 
 void FindPanel::hideList()
 {
-    FindList->hide();
+    if (m_list)
+        m_list->hide();
 }
 
 void FindPanel::takeCurrent(int row)
 {
-    if (!FindList->isVisible() || row < 0 || row >= FindList->count())
+    if (!listShown() || row < 0 || row >= m_list->count())
         return;
-    const QVariant setting = FindList->item(row)->data(Qt::UserRole);
+    const QVariant setting = m_list->item(row)->data(Qt::UserRole);
     if (setting.isValid())
         goTo(setting.toInt());
 }
@@ -236,9 +287,9 @@ void FindPanel::goTo(int setting)
     QWidget *window = m_window.window;
     QWidget *control = s.control;
     const QRect r(control->mapTo(window, QPoint(0, 0)), control->size());
-    FindMark->setGeometry(r.adjusted(-3, -3, 3, 3));
-    FindMark->raise();
-    FindMark->show();
+    mark()->setGeometry(r.adjusted(-3, -3, 3, 3));
+    m_mark->raise();
+    m_mark->show();
     m_markTimer->start();
 }
 
@@ -248,21 +299,21 @@ bool FindPanel::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (watched == FindEdit) {
-        if (key == Qt::Key_Down && FindList->isVisible()) {
-            FindList->setFocus(Qt::OtherFocusReason);
-            FindList->setCurrentRow(0);
+        if (key == Qt::Key_Down && listShown()) {
+            m_list->setFocus(Qt::OtherFocusReason);
+            m_list->setCurrentRow(0);
             return true;
         }
-        if (key == Qt::Key_Escape && FindList->isVisible()) {
+        if (key == Qt::Key_Escape && listShown()) {
             hideList();
             return true;
         }
-    } else if (watched == FindList) {
+    } else if (m_list && watched == m_list) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            takeCurrent(FindList->currentRow());
+            takeCurrent(m_list->currentRow());
             return true;
         }
-        if (key == Qt::Key_Escape || (key == Qt::Key_Up && FindList->currentRow() <= 0)) {
+        if (key == Qt::Key_Escape || (key == Qt::Key_Up && m_list->currentRow() <= 0)) {
             if (key == Qt::Key_Escape)
                 hideList();
             FindEdit->setFocus(Qt::OtherFocusReason);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -35,6 +36,7 @@ public:
         QTabWidget *pages;
         MultiRowTabWidget *modules;
         BotTarget *target;
+        const QList<SettingsPage *> *settingsPages; // in the order of the table of contents
         // Builds every page: the index is whole from the first search on.
         std::function<void()> buildAll;
     };
@@ -57,13 +59,16 @@ public:
 
     QLineEdit *FindEdit = nullptr;
     QPushButton *ChangesButton = nullptr;
-    QListWidget *FindList = nullptr;
-    QWidget *FindMark = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // FindList, the list of what was found, and FindMark, the frame
+    // around a control gone to: made when first needed.
+    QListWidget *list();
+    QWidget *mark();
+    bool listShown() const;
     void search(const QString &text);
     void showList();
     void hideList();
@@ -76,5 +81,7 @@ private:
     QHash<const QWidget *, QString> m_defaults; // as each page was built
     QHash<const QWidget *, QString> m_opened;   // as the last open left them
     bool m_fileOpened = false;
+    QListWidget *m_list = nullptr;
+    QWidget *m_mark = nullptr;
     QTimer *m_markTimer = nullptr;
 };

@@ -151,6 +151,18 @@ if g:
             line("%-17s 1.10 %.0f us, 1.8 %.0f us: %.2fx (goal <= 1.2: %s)"
                  % (kind, wall(kind + "110") * 1e3, wall(kind) * 1e3, r, verdict(r, 1.2)))
 
+g = medians("find")
+if g:
+    print("9. Finding a setting: one keystroke over every page")
+    for kind in ("Match", "Keystroke/manual_time"):
+        b = g.get(kind)
+        if b:
+            line("%-22s %.2f ms CPU, %.2f ms wall (goal <= 5 ms: %s)"
+                 % (kind, ms(b, "cpu_time"), ms(b, "real_time"), verdict(ms(b, "cpu_time"), 5)))
+    b = g.get("FirstUse/iterations:5/manual_time")
+    if b:
+        line("%-22s %.1f ms wall, the first Ctrl+F" % ("FirstUse", ms(b, "real_time")))
+
 path = os.path.join(folder, "startup.txt")
 if os.path.exists(path):
     print("5. Start-up (see startup.txt and callgrind.txt)")

@@ -49,6 +49,7 @@ public:
     bool isEmpty() const { return cell(0, 1).isEmpty(); }
 
     QTableWidget *grid() const { return m_grid; }
+    const QList<QLineEdit *> &inputs() const { return m_inputs; }
 
 private:
     void setCell(int column, int row, const QString &text);

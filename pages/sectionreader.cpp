@@ -568,10 +568,13 @@ void SectionReader::optionalSetting(const QString &name, QAbstractButton *enable
                                     Form form)
 {
     if (tracing()) {
+        // Both controls write the one line.
         const QString line = QLatin1String("set ") + name;
         const QStringList asked = m_asked;
+        const bool told = m_askedTold;
         traced(enable, line);
         m_asked = asked;
+        m_askedTold = told;
         traced(edit, line);
         return;
     }

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "helppanel.h"
+#include "listeditor.h"
 #include "sectionreader.h"
 #include "settingspage.h"
 
@@ -124,15 +125,10 @@ QStringList SettingIndex::wordsOf(const QString &text)
     return words;
 }
 
-void SettingIndex::addPage(SettingsPage *page)
+void SettingIndex::addPage(SettingsPage *page, int place)
 {
     // What each control writes, for each bot: the lines a verb names for
     // it, or else those the page's own code reads before it sets it.
-    struct Traced
-    {
-        QStringList lines;
-        int versions = 0; // 1: 1.8, 2: 1.10
-    };
     QHash<QWidget *, Traced> named;
     QHash<QWidget *, Traced> setBy;
     for (BotVersion v : {BotVersion::Eggdrop18, BotVersion::Eggdrop110}) {
@@ -146,9 +142,36 @@ void SettingIndex::addPage(SettingsPage *page)
     }
     for (auto n = named.cbegin(); n != named.cend(); ++n)
         setBy.insert(n.key(), n.value());
-    const QHash<QWidget *, Traced> &lines = setBy;
+    for (auto t = setBy.cbegin(); t != setBy.cend(); ++t) {
+        QString tip = QStringLiteral("Writes: ") + t->lines.join(QStringLiteral(", "));
+        if (t->versions != 3)
+            tip += t->versions == 1 ? QStringLiteral(" (Eggdrop 1.8 only)") : QStringLiteral(" (Eggdrop 1.10 only)");
+        t.key()->setToolTip(tip);
+    }
+    // A list's input edits write through the list.
+    for (const ListEditor *list : page->findChildren<ListEditor *>()) {
+        const QStringList written = setBy.value(list->grid()).lines;
+        for (QLineEdit *input : list->inputs())
+            input->setToolTip(QStringLiteral("Goes into the list below with ADD, which writes: ")
+                              + written.join(QStringLiteral(", ")));
+    }
+    // The rest waits for the first search.
+    m_pending.append({page, place, setBy});
+}
+
+void SettingIndex::complete() const
+{
+    for (const Pending &p : std::as_const(m_pending))
+        describe(p.page, p.place, p.traced);
+    m_pending.clear();
+}
+
+void SettingIndex::describe(SettingsPage *page, int place, const QHash<QWidget *, Traced> &lines) const
+{
     const QString prefix =
         page->placement() == SettingsPage::Placement::ModulesPage ? QStringLiteral("Modules > ") : QString();
+    QList<IndexedSetting> settings;
+    QList<Words> words;
     for (QWidget *sheet : page->sheets()) {
         const QList<HelpPanel *> panels = sheet->findChildren<HelpPanel *>();
         QHash<const QWidget *, QString> labels;
@@ -162,6 +185,7 @@ void SettingIndex::addPage(SettingsPage *page)
             s.control = w;
             s.sheet = sheet;
             s.page = prefix + sheet->windowTitle();
+            s.place = place;
             if (auto *box = qobject_cast<QAbstractButton *>(w))
                 s.caption = plainCaption(box->text());
             else
@@ -174,6 +198,7 @@ void SettingIndex::addPage(SettingsPage *page)
             if (s.caption.isEmpty())
                 s.caption = sheet->windowTitle();
             const Traced traced = lines.value(w, Traced{{}, 3});
+
             s.lines = traced.lines;
             for (const QString &l : std::as_const(s.lines))
                 s.names.append(botName(l));
@@ -181,34 +206,51 @@ void SettingIndex::addPage(SettingsPage *page)
             s.in18 = in & 1;
             s.in110 = in & 2;
             s.help = helpFor(w, s.caption, panels, sheet);
-
-            if (!s.lines.isEmpty()) {
-                QString tip = QStringLiteral("Writes: ") + s.lines.join(QStringLiteral(", "));
-                if (!s.in18 || !s.in110)
-                    tip += s.in18 ? QStringLiteral(" (Eggdrop 1.8 only)") : QStringLiteral(" (Eggdrop 1.10 only)");
-                w->setToolTip(tip);
-            }
-
-            Words words;
-            words.caption = wordsOf(s.caption + QLatin1Char(' ') + s.names.join(QLatin1Char(' ')));
-            words.help = wordsOf(s.help);
-            for (const QString &n : std::as_const(s.names))
-                words.names.append(n.toLower());
-            m_of.insert(w, int(m_settings.size()));
-            m_settings.append(s);
-            m_words.append(words);
+            settings.append(s);
         }
     }
+    // An "Enable" box is named after the setting it lets the page write.
+    for (IndexedSetting &s : settings) {
+        if (s.caption != QLatin1String("Enable") || s.lines.isEmpty())
+            continue;
+        for (const IndexedSetting &other : std::as_const(settings)) {
+            if (other.control != s.control && other.lines == s.lines && other.caption != s.caption) {
+                s.caption += QLatin1Char(' ') + other.caption;
+                break;
+            }
+        }
+    }
+    for (const IndexedSetting &s : std::as_const(settings)) {
+        Words found;
+        found.caption = wordsOf(s.caption + QLatin1Char(' ') + s.names.join(QLatin1Char(' ')));
+        found.help = wordsOf(s.help);
+        for (const QString &n : std::as_const(s.names))
+            found.names.append(n.toLower());
+        words.append(found);
+    }
+    // Before the pages that come after it, built or not.
+    const auto at = std::find_if(m_settings.cbegin(), m_settings.cend(),
+                                 [place](const IndexedSetting &s) { return s.place > place; });
+    const qsizetype i = at - m_settings.cbegin();
+    m_settings.insert(i, settings.size(), {});
+    m_words.insert(i, words.size(), {});
+    std::move(settings.begin(), settings.end(), m_settings.begin() + i);
+    std::move(words.begin(), words.end(), m_words.begin() + i);
+    m_of.clear();
+    for (int n = 0; n < m_settings.size(); ++n)
+        m_of.insert(m_settings[n].control, n);
 }
 
 const IndexedSetting *SettingIndex::of(const QWidget *control) const
 {
+    complete();
     const auto found = m_of.constFind(control);
     return found == m_of.cend() ? nullptr : &m_settings[*found];
 }
 
 QList<int> SettingIndex::find(const QString &query) const
 {
+    complete();
     const QStringList wanted = wordsOf(query);
     if (wanted.isEmpty())
         return {};

@@ -89,6 +89,7 @@ private slots:
         QTest::newRow("a top page") << "max-logs" << "Edit10" << "TabSheet2";
         QTest::newRow("help words only") << "connection died" << "CheckBox60" << "TabSheet9";
         QTest::newRow("call") << "unbind dcc n tcl" << "CheckBox18" << "TabSheet5";
+        QTest::newRow("an Enable box by its setting") << "enable hello" << "CheckBox19" << "TabSheet11";
     }
     void enterLandsOnTheControl()
     {
@@ -107,6 +108,20 @@ private slots:
         QVERIFY(mark->geometry().contains(QRect(find(control)->mapTo(Form1, QPoint()), find(control)->size())));
         if (QTest::currentDataTag() == QByteArray("bot's name"))
             QTRY_VERIFY_WITH_TIMEOUT(!mark->isVisible(), 3000);
+    }
+
+    // The field and its button stand below the buttons, in the window; the
+    // list opens above the field, over the pages, inside the window.
+    void theFindRowFitsTheWindow()
+    {
+        for (QWidget *w : {find("FindEdit"), find("ChangesButton")}) {
+            QVERIFY(Form1->rect().contains(w->geometry()));
+            QVERIFY(w->y() >= Form1->Button13->geometry().bottom());
+            QVERIFY(w->width() >= w->minimumSizeHint().width());
+        }
+        search("time");
+        QVERIFY(Form1->rect().contains(findList()->geometry()));
+        QVERIFY(findList()->geometry().bottom() < findEdit()->y());
     }
 
     // Each row says where the setting is, its bot's name and its value now.
@@ -148,6 +163,10 @@ private slots:
         QTest::keyClick(findEdit(), Qt::Key_Escape);
         QVERIFY(!findList()->isVisible());
         QCOMPARE(QApplication::focusWidget(), findEdit());
+        // So does the keyboard going elsewhere.
+        search("flood");
+        Form1->Button14->setFocus();
+        QVERIFY(!findList()->isVisible());
     }
 
     // A setting the chosen bot does not have is listed as such and not
@@ -221,6 +240,8 @@ private slots:
         QTest::newRow("names of one setting") << "Edit53" << "Writes: set global-flood-chan, set default-flood-chan";
         QTest::newRow("a call") << "CheckBox17" << "Writes: unbind dcc n set *dcc:set";
         QTest::newRow("fixed comment") << "CheckBox72" << "Writes: set check-mode-r";
+        QTest::newRow("a list's input") << "Edit79" << "Goes into the list below with ADD, which writes: set servers, server add";
+        QTest::newRow("after a module's other form") << "ComboBox7" << "Writes: set blowfish-use-mode (Eggdrop 1.10 only)";
     }
     void tooltipsSayWhatEachControlWrites()
     {
@@ -229,6 +250,7 @@ private slots:
         QCOMPARE(find(control)->toolTip(), tip);
         int named = 0;
         for (const IndexedSetting &s : panel()->index().settings()) {
+            QVERIFY2(!s.control->toolTip().isEmpty(), qPrintable(s.control->objectName()));
             for (const QString &line : s.lines)
                 QVERIFY2(s.control->toolTip().contains(line), qPrintable(s.control->objectName()));
             named += !s.lines.isEmpty();
@@ -270,10 +292,18 @@ private slots:
         for (SettingsPage *page : Form1->settingsPages())
             built += page->isBuilt();
         QCOMPARE(built, 1);
+        // A page opened before comes in its place among the others.
+        showPageOf(find("TabSheet19"));
         search("flood-msg");
         for (SettingsPage *page : Form1->settingsPages())
             QVERIFY(page->isBuilt());
         QCOMPARE(listed().value(0), "Edit75");
+        search("flood");
+        QList<int> places;
+        for (int row = 0; row < findList()->count(); ++row)
+            places.append(panel()->index().settings()[findList()->item(row)->data(Qt::UserRole).toInt()].place);
+        QVERIFY(places.size() > 5);
+        QVERIFY(std::is_sorted(places.cbegin(), places.cend()));
         QCOMPARE(generate(), golden("default.conf"));
     }
 
@@ -301,6 +331,41 @@ private slots:
         findList()->setCurrentRow(int(listed().indexOf("CheckBox93")));
         QTest::keyClick(findList(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), find("CheckBox93"));
+    }
+
+    // Over random states: what changed lists every setting the user
+    // changed, and nothing that holds its default.
+    void whatChangedListsExactlyTheChangedSettings()
+    {
+        QRandomGenerator random(2222);
+        QHash<const QWidget *, QString> start;
+        for (const IndexedSetting &s : panel()->index().settings())
+            start.insert(s.control, SettingIndex::valueOf(s.control));
+        for (int round = 0; round < 5; ++round) {
+            QSet<QString> changed;
+            for (const IndexedSetting &s : panel()->index().settings()) {
+                if (s.lines.isEmpty() || !s.control->isEnabled() || random.bounded(4) != 0)
+                    continue;
+                // An edit's text only grows; a box toggled twice is back.
+                if (auto *e = qobject_cast<QLineEdit *>(s.control)) {
+                    e->setText(e->text() + QString::number(round));
+                    changed.insert(s.control->objectName());
+                } else if (auto *b = qobject_cast<QCheckBox *>(s.control)) {
+                    b->toggle();
+                }
+            }
+            QSet<QString> differ;
+            for (const IndexedSetting &s : panel()->index().settings())
+                if (!(s.lines.isEmpty() && qobject_cast<QLineEdit *>(s.control))
+                    && SettingIndex::valueOf(s.control) != start.value(s.control))
+                    differ.insert(s.control->objectName());
+            QTest::mouseClick(button("ChangesButton"), Qt::LeftButton);
+            const QStringList found = listed();
+            const QSet<QString> shown(found.cbegin(), found.cend());
+            QVERIFY2(changed.size() > 5, qPrintable(QString::number(changed.size())));
+            QVERIFY(shown.contains(changed));
+            QCOMPARE(shown, differ);
+        }
     }
 
     // Once a file is opened, what changed is counted from what it set.

@@ -56,6 +56,15 @@ private slots:
         QVERIFY(offer()->isVisible());
         QVERIFY(offer()->text().contains("Libera"));
         QVERIFY(offer()->toolTip().contains("https://libera.chat/guides/connect"));
+        // Beside the network type, on its page, with room for both.
+        QWidget *sheet = find("TabSheet9");
+        auto *combo = control<QComboBox>("ComboBox1");
+        const QRect button(offer()->mapTo(sheet, QPoint()), offer()->size());
+        const QRect choice(combo->mapTo(sheet, QPoint()), combo->size());
+        QVERIFY(sheet->rect().contains(button));
+        QVERIFY(!button.intersects(choice));
+        QVERIFY(offer()->width() >= offer()->sizeHint().width());
+        QVERIFY(combo->width() >= combo->minimumSizeHint().width());
         QCOMPARE(generate(), withLine(before, "set net-type \"EFnet\"", "set net-type \"Libera\""));
 
         press("NetworkOffer");

@@ -138,8 +138,8 @@ void OthersPage::readSection110(SectionReader &r)
     r.bare("pbkdf2-rounds", ui.Edit193, ui.CheckBox215->isChecked());
     r.flag("remove-pass", ui.CheckBox216);
     r.load(ui.CheckBox182, "blowfish");
-    if (!ui.CheckBox182->isChecked()) {
-        // Eggdrop 1.8's form loads it too.
+    if (!ui.CheckBox182->isChecked() && !r.tracing()) {
+        // Eggdrop 1.8's form loads it too (the box's line is loadmodule).
         for (int i : r.unclaimed("checkmodule", "blowfish")) {
             const SectionReader::Command &c = r.command(i);
             if (c.words.size() == 2 && !c.byLine) {

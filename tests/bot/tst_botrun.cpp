@@ -282,6 +282,14 @@ private slots:
                    addServer("127.0.0.1", "+6697");
                })
             << QByteArray("Trying server 127.0.0.1:+6697");
+        QTest::newRow("Libera's servers and SASL as the Server page offers them")
+            << Action([network] {
+                   network("Libera");
+                   press("NetworkOffer");
+                   type("Edit163", "s3cret");
+                   addServer("127.0.0.1", "+6697"); // the one it can reach here
+               })
+            << QByteArray("Trying server irc.libera.chat:+6697");
         QTest::newRow("pbkdf2 with blowfish for an old user file")
             << Action([] {
                    setChecked("CheckBox182", true);
