@@ -456,6 +456,14 @@ private slots:
         channelLines("a channel removed", "channel remove #eggtest\r\nchannel set #eggtest +bitch");
         channelLines("an unknown subcommand", "channel rename #eggtest #new");
         channelLines("channel add with too many words", "channel add #a {} more");
+        // The global and default settings take any value; the channels
+        // added after them take what the bot made of it.
+        addBothBots("a global flood value no channel set takes",
+                    edit("set global-flood-deop 3:10", "set global-flood-deop 4:D\r\nchannel add #eggtest"));
+        addBothBots("a default flood value no channel set takes",
+                    edit("set global-flood-deop 3:10", "set default-flood-deop 2a:4\r\nchannel add #eggtest"));
+        addBothBots("a flag no bot has in the global chanset",
+                    edit("set global-chanset {", "set global-chanset {\r\n        +nosuch"));
         // The files the bot opens as it starts.
         const char *user = "set username \"Lamest\"";
         const auto after = [&](const char *name, const char *lines) {
