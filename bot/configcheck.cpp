@@ -243,8 +243,8 @@ void Run::define(const std::string &module)
     if (!core)
         return;
     for (const char *name : {"nick", "botnet-nick", "owner", "userfile", "ssl-privatekey",
-                             "ssl-certificate", "chanfile", "pidfile", "pid-file", "servers",
-                             "sasl-password"})
+                             "ssl-certificate", "ssl-cafile", "chanfile", "pidfile", "pid-file",
+                             "servers", "sasl-password"})
         watch(name, nullptr);
     // What the bot warns about though it has no such setting (old names).
     std::set<std::string> names;
@@ -508,6 +508,15 @@ void Run::filesOpened()
                            "(\"Unable to load TLS private key (ssl-privatekey config setting)!\")")
                 .arg(key));
     }
+    // Without its file of certificate authorities the bot says so and goes
+    // on (a folder of them not there, it does not mind).
+    const QString cafile = raw("ssl-cafile");
+    if (m_rules.findSetting("ssl-cafile") && !cafile.isEmpty() && !fileInFolder(cafile))
+        add(lineOf("ssl-cafile"), Severity::Warning,
+            QStringLiteral("the file of certificate authorities \"%1\" is not there: the bot says "
+                           "\"ERROR: TLS: unable to set CA certificates location\" and verifies no "
+                           "certificate against it")
+                .arg(cafile));
     const QString userfile = raw("userfile");
     if (userfile.isEmpty()) {
         add(lineOf("userfile"), Severity::Error,

@@ -202,6 +202,12 @@ class BotRunTest : public QObject
         if (m.hasMatch())
             QVERIFY2(verdict.firstErrorLine == m.captured(1).toInt(), qPrintable(both));
         const QString printed = flattened(bot.output);
+        // What the check quotes the bot as printing, the bot printed.
+        static const QRegularExpression quoted(QStringLiteral("the bot (?:says|warns \\() ?\"([^\"]+)\""));
+        for (auto it = quoted.globalMatch(verdict.output); it.hasNext();) {
+            const QString words = it.next().captured(1).simplified();
+            QVERIFY2(printed.contains(words), qPrintable(words + "\n" + both));
+        }
         for (const BotRules::Warning &w : BotRules::rules(m_bot.version).warnings) {
             const QString message = QString::fromStdString(w.message);
             QVERIFY2(printed.contains(message) == verdict.warned.contains(message), qPrintable(both));
@@ -473,6 +479,8 @@ private slots:
         after("a TLS certificate, no key", "set ssl-certificate \"sdfsdf.crt\"");
         after("a TLS key and certificate not there",
               "set ssl-privatekey \"sdfsdf.key\"\r\nset ssl-certificate \"sdfsdf.crt\"");
+        after("a file of certificate authorities not there", "set ssl-cafile \"nosuch.pem\"");
+        after("a folder of certificate authorities not there", "set ssl-capath \"/nosuch/\"");
         addBothBots("the channel file's folder not there",
                     edit("set chanfile \"LamestBot.chan\"", "set chanfile \"nosuch/LamestBot.chan\""));
         after("a log file's folder not there", "logfile mco * \"nosuch/eggdrop.log\"");
