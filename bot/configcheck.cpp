@@ -791,7 +791,7 @@ int Run::channel(int objc, Tcl_Obj *const objv[])
         Tcl_Obj **items = nullptr;
         // Options that are no list: the bot says nothing, but stops.
         if (objc == 4 && Tcl_ListObjGetElements(nullptr, objv[3], &count, &items) != TCL_OK)
-            return fail("");
+            return fail("the channel's options are not a Tcl list: the bot stops here without a word");
         for (int i = 0; i < count; ++i)
             options.emplace_back(view(items[i]));
         m_channels.insert(key);
@@ -806,7 +806,7 @@ int Run::channel(int objc, Tcl_Obj *const objv[])
             options.emplace_back(view(objv[i]));
     }
     if (const auto refusal = channelOptionsRefusal(m_rules, options, &m_userSettings))
-        return fail(*refusal);
+        return fail(refusal->empty() ? "an empty channel option: the bot stops here without a word" : *refusal);
     return TCL_OK;
 }
 

@@ -457,6 +457,7 @@ private slots:
         channelLines("a user setting without its value", "setudef int limit\r\nchannel set #eggtest limit");
         channelLines("a user setting type no bot has", "setudef number limit");
         channelLines("options that are no list", "channel add #more \"{\"");
+        channelLines("an empty option", "channel set #eggtest {} +bitch");
         channelLines("no channel prefix", "channel add eggtest");
         channelLines("a comma in the name", "channel add #egg,test");
         channelLines("a channel removed", "channel remove #eggtest\r\nchannel set #eggtest +bitch");
