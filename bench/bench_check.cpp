@@ -2,6 +2,7 @@
 // and 100,000 rows (its time must grow linearly), and the preview's show,
 // which the check must not delay. The check runs in a process of its own,
 // so its figures are wall time.
+#include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -26,6 +27,21 @@ void Check_defaults(benchmark::State &state)
     state.counters["lines"] = double(file.count('\n'));
 }
 BENCHMARK(Check_defaults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Debian's sample file, as the bot's own folder has it, against 1.8.
+void Check_sample(benchmark::State &state)
+{
+    QFile sample(QStringLiteral("/usr/share/doc/eggdrop-data/examples/eggdrop.conf"));
+    if (!sample.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("Debian's sample file is not installed");
+        return;
+    }
+    const QByteArray file = sample.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ConfigCheck::checkBytes(file));
+    state.counters["lines"] = double(file.count('\n'));
+}
+BENCHMARK(Check_sample)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Telling which bot the default file is for (the reader pass and a look at
 // each command against both rules).

@@ -218,6 +218,15 @@ bool parse(const QByteArray &text, Rules *rules, QString *error)
     }
     if (r.version.empty())
         return fail("no bot named");
+    // The first of a name counts, as in a search from the start.
+    for (size_t i = 0; i < r.settings.size(); ++i)
+        r.settingIndex.emplace(r.settings[i].name, i);
+    for (size_t i = 0; i < r.channelSettings.size(); ++i) {
+        const ChannelSetting &c = r.channelSettings[i];
+        (c.takes == ChannelSetting::Takes::Flag ? r.channelFlagIndex : r.channelWordIndex).emplace(c.name, i);
+        if (c.prefix)
+            r.channelPrefixes.push_back(i);
+    }
     *rules = std::move(r);
     return true;
 }
@@ -247,10 +256,26 @@ const Module *Rules::findModule(std::string_view name) const
 
 const Setting *Rules::findSetting(std::string_view name) const
 {
-    for (const Setting &s : settings)
-        if (s.name == name)
-            return &s;
-    return nullptr;
+    const auto it = settingIndex.find(name);
+    return it == settingIndex.end() ? nullptr : &settings[it->second];
+}
+
+const ChannelSetting *Rules::findChannelSetting(std::string_view word) const
+{
+    // In the order the bot tries them: the settings it names, a flag, the
+    // settings named by their beginning.
+    std::optional<size_t> at;
+    const auto earliest = [&at](const auto &index, std::string_view name) {
+        if (const auto it = index.find(name); it != index.end() && (!at || it->second < *at))
+            at = it->second;
+    };
+    earliest(channelWordIndex, word);
+    if (word.starts_with('+') || word.starts_with('-'))
+        earliest(channelFlagIndex, word.substr(1));
+    for (const size_t i : channelPrefixes)
+        if ((!at || i < *at) && word.starts_with(channelSettings[i].name))
+            at = i;
+    return at ? &channelSettings[*at] : nullptr;
 }
 
 const Command *Rules::findCommand(std::string_view name) const
@@ -364,17 +389,7 @@ std::optional<std::string> channelOptionsRefusal(const Rules &rules,
     std::optional<std::string> unknown; // the bot goes on past words it does not know
     for (size_t i = 0; i < options.size(); ++i) {
         const std::string_view item = options[i];
-        const ChannelSetting *found = nullptr;
-        for (const ChannelSetting &c : rules.channelSettings) {
-            const bool named = c.takes == Takes::Flag
-                                   ? (item.starts_with('+') || item.starts_with('-'))
-                                         && item.substr(1) == c.name
-                                   : c.prefix ? item.starts_with(c.name) : item == c.name;
-            if (named) {
-                found = &c;
-                break;
-            }
-        }
+        const ChannelSetting *found = rules.findChannelSetting(item);
         if (found && (found->takes == Takes::Flag || found->takes == Takes::Word))
             continue;
         if (found) {

@@ -120,8 +120,16 @@ struct Rules
 
     const Module *findModule(std::string_view name) const;
     const Setting *findSetting(std::string_view name) const;
+    // The channel setting a word of `channel set` names, as the bot looks
+    // it up: +NAME or -NAME for a flag, the word itself, or a longer word
+    // for a setting named by its beginning.
+    const ChannelSetting *findChannelSetting(std::string_view word) const;
     const Command *findCommand(std::string_view name) const;
     bool hasBindType(std::string_view type) const;
+
+    // Where each setting and channel setting is, by name (made by parse()).
+    std::map<std::string, size_t, std::less<>> settingIndex, channelFlagIndex, channelWordIndex;
+    std::vector<size_t> channelPrefixes;
 };
 
 // The rules of a bot version, read from the compiled-in file when first

@@ -1,6 +1,7 @@
 #include "configcheck.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -132,6 +133,8 @@ private:
     int channel(int objc, Tcl_Obj *const objv[]);
     int setudef(int objc, Tcl_Obj *const objv[]);
     void filesOpened();
+    int passwordLine();
+    void warnOfReadablePassword();
     bool fileInFolder(const QString &path) const;
     const char *refusal(const Setting &setting, const char *value);
     void watch(const std::string &name, const Setting *setting);
@@ -169,6 +172,7 @@ private:
     int m_firstModuleLine = 0;
     int m_serverLine = 0;
     int m_serversAdded = 0; // by `server add`
+    int m_passwordLine = 0;  // the first `server add` with a password
     std::set<std::pair<int, std::string>> m_warned; // line, setting
     std::set<std::string> m_bindTypes;
     std::map<long, int> m_ports; // port listened on: the line
@@ -239,7 +243,8 @@ void Run::define(const std::string &module)
     if (!core)
         return;
     for (const char *name : {"nick", "botnet-nick", "owner", "userfile", "ssl-privatekey",
-                             "ssl-certificate", "chanfile", "pidfile", "pid-file"})
+                             "ssl-certificate", "ssl-cafile", "chanfile", "pidfile", "pid-file",
+                             "servers", "sasl-password"})
         watch(name, nullptr);
     // What the bot warns about though it has no such setting (old names).
     std::set<std::string> names;
@@ -406,6 +411,66 @@ void Run::afterReading()
     filesOpened();
 }
 
+// The line of the first password the file holds (0: none): of a server
+// (host:port:password in the server list, or `server add` with one) or a
+// setting named for one.
+int Run::passwordLine()
+{
+    int line = m_passwordLine;
+    const auto earlier = [&line](int other) {
+        if (other > 0 && (line == 0 || other < line))
+            line = other;
+    };
+    for (const Setting &s : m_rules.settings)
+        if (s.kind == Kind::Text && s.name.find("password") != std::string::npos && !value(s.name.c_str()).isEmpty())
+            earlier(std::max(1, m_setAt[s.name]));
+    int count = 0;
+    Tcl_Obj **entries = nullptr;
+    Tcl_Obj *servers = Tcl_GetVar2Ex(m_interp, "servers", nullptr, TCL_GLOBAL_ONLY);
+    if (servers && Tcl_ListObjGetElements(nullptr, servers, &count, &entries) == TCL_OK) {
+        for (int i = 0; i < count; ++i) {
+            std::string_view entry = view(entries[i]);
+            // [an:IPv6:address]:port:password
+            if (entry.starts_with('['))
+                entry.remove_prefix(std::min(entry.find(']'), entry.size()));
+            const size_t port = entry.find(':');
+            const size_t password = port == std::string_view::npos ? port : entry.find(':', port + 1);
+            if (password != std::string_view::npos && password + 1 < entry.size())
+                earlier(std::max(1, m_setAt["servers"]));
+        }
+    }
+    return line;
+}
+
+// A file in the bot's folder that holds a password should be the bot's
+// user's alone: the configuration file, found there by its text.
+void Run::warnOfReadablePassword()
+{
+    const int line = passwordLine();
+    if (line == 0)
+        return;
+    const QDir folder(m_botFolder);
+    const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Readable | QDir::Hidden);
+    for (const QFileInfo &info : files) {
+        // CR LF and Latin-1 make a file at most twice the text's size.
+        if (info.size() < m_text.size() / 2 || info.size() > 2 * m_text.size() + 16)
+            continue;
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly) || textOfBytes(file.readAll()).toUtf8() != m_text)
+            continue;
+        const QFileDevice::Permissions others = info.permissions()
+                                                & (QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (others)
+            add(line, Severity::Warning,
+                QStringLiteral("this file holds a password, and %1 can read it (%2): make it the bot's "
+                               "user's alone (chmod 600 %2)")
+                    .arg(others & QFileDevice::ReadOther ? QStringLiteral("every user")
+                                                         : QStringLiteral("the file's group"),
+                         info.fileName()));
+        return;
+    }
+}
+
 // Whether a file the bot opens from its folder is there (a path relative to
 // the folder, or absolute); true when the folder is not known.
 bool Run::fileInFolder(const QString &path) const
@@ -443,6 +508,15 @@ void Run::filesOpened()
                            "(\"Unable to load TLS private key (ssl-privatekey config setting)!\")")
                 .arg(key));
     }
+    // Without its file of certificate authorities the bot says so and goes
+    // on (a folder of them not there, it does not mind).
+    const QString cafile = raw("ssl-cafile");
+    if (m_rules.findSetting("ssl-cafile") && !cafile.isEmpty() && !fileInFolder(cafile))
+        add(lineOf("ssl-cafile"), Severity::Warning,
+            QStringLiteral("the file of certificate authorities \"%1\" is not there: the bot says "
+                           "\"ERROR: TLS: unable to set CA certificates location\" and verifies no "
+                           "certificate against it")
+                .arg(cafile));
     const QString userfile = raw("userfile");
     if (userfile.isEmpty()) {
         add(lineOf("userfile"), Severity::Error,
@@ -456,6 +530,7 @@ void Run::filesOpened()
     }
     if (m_botFolder.isEmpty())
         return;
+    warnOfReadablePassword();
     // Files the bot writes: it warns where their folder is not there.
     const auto folderMissing = [this](const QString &path) {
         const QString folder = QFileInfo(path).path();
@@ -501,6 +576,8 @@ int Run::call(const Command &command, int objc, Tcl_Obj *const objv[])
         return listen(objc, objv);
     } else if (name == "server" && command.module == "server" && objc > 2 && view(objv[1]) == "add") {
         ++m_serversAdded;
+        if (objc > 4 && !view(objv[4]).empty() && !m_passwordLine)
+            m_passwordLine = m_line;
     } else if (name == "source" && objc > 1) {
         // The bot's Tcl reads the script from its folder; none here is run.
         QString where;
@@ -714,7 +791,7 @@ int Run::channel(int objc, Tcl_Obj *const objv[])
         Tcl_Obj **items = nullptr;
         // Options that are no list: the bot says nothing, but stops.
         if (objc == 4 && Tcl_ListObjGetElements(nullptr, objv[3], &count, &items) != TCL_OK)
-            return fail("");
+            return fail("the channel's options are not a Tcl list: the bot stops here without a word");
         for (int i = 0; i < count; ++i)
             options.emplace_back(view(items[i]));
         m_channels.insert(key);
@@ -729,7 +806,7 @@ int Run::channel(int objc, Tcl_Obj *const objv[])
             options.emplace_back(view(objv[i]));
     }
     if (const auto refusal = channelOptionsRefusal(m_rules, options, &m_userSettings))
-        return fail(*refusal);
+        return fail(refusal->empty() ? "an empty channel option: the bot stops here without a word" : *refusal);
     return TCL_OK;
 }
 

@@ -187,6 +187,36 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(entries().first().startsWith(onLast), 5000);
     }
 
+    // A channel setting in a form the bot refuses is an error at its line,
+    // in the bot's own words, in the preview as on the command line (where
+    // tests/bot/tst_botrun compares it with each bot).
+    void channelSettingsTheBotRefusesAreErrors_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("said"); // the start of the entry after "Line N: "
+        QTest::newRow("a word in a flood value")
+            << "channel add #eggtest { flood-deop 4:D }" << "values must be integers >= 0: 4:D";
+        QTest::newRow("a flood value that is no pair")
+            << "channel add #eggtest { flood-deop 53:75:86 }" << "flood value must be in X:Y format: 53:75:86";
+        QTest::newRow("an option the bot lacks")
+            << "channel add #eggtest { +nosuch }" << "illegal channel option: +nosuch";
+        QTest::newRow("a channel not added") << "channel set #other +bitch" << "no such channel record";
+    }
+
+    void channelSettingsTheBotRefusesAreErrors()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, said);
+        botkit::typicalSetup();
+        openPreview();
+        waitForCheck();
+        const int last = Form2->Memo1->blockCount();
+        typeIntoMemoAtLine(last, line + QLatin1Char('\n'));
+        waitForCheck();
+        const QString expected = QStringLiteral("Line %1: %2").arg(last).arg(said);
+        QVERIFY2(entries().first().startsWith(expected), qPrintable(entries().join('\n')));
+    }
+
     // Typing is not slowed: no check runs between two keys.
     void typingRunsNoCheckUntilItPauses()
     {

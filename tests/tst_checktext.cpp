@@ -2,8 +2,10 @@
 // and that valid Tcl the bot runs gives nothing. Which verdicts agree with
 // the bot itself is shown in tests/bot/tst_botrun.cpp.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "botrules.h"
@@ -12,6 +14,7 @@
 #include "versionofforms.h"
 
 using ConfigCheck::Finding;
+Q_DECLARE_METATYPE(BotVersion)
 
 namespace {
 
@@ -307,6 +310,55 @@ private slots:
         QFile::remove(proof);
         ConfigCheck::check(Working + text);
         QVERIFY(!QFile::exists(proof));
+    }
+
+    // A file in the bot's folder holding a password is the bot user's
+    // alone: the check warns at the password's line while its group or
+    // everyone may read it, and not once it is the user's alone.
+    void aPasswordOthersCanReadIsAWarning_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<int>("line"); // of the password; 0: none
+        QTest::addColumn<BotVersion>("version");
+        const BotVersion v18 = BotVersion::Eggdrop18, v110 = BotVersion::Eggdrop110;
+        QTest::newRow("a server's password") << "set servers {a:6667 b:6667:secret}" << 6 << v18;
+        QTest::newRow("an IPv6 server's password") << "set servers {[::1]:6667:secret}" << 6 << v18;
+        QTest::newRow("servers without one") << "set servers {a:6667 [::1]:6667 b}" << 0 << v18;
+        QTest::newRow("a sasl password") << "set x 1\nset sasl-password \"s3cret\"" << 7 << v110;
+        QTest::newRow("an empty sasl password") << "set sasl-password \"\"" << 0 << v110;
+        QTest::newRow("server add with a password") << "server add a 6667 secret" << 6 << v110;
+    }
+
+    void aPasswordOthersCanReadIsAWarning()
+    {
+        QFETCH(QString, lines);
+        QFETCH(int, line);
+        QFETCH(BotVersion, version);
+        QTemporaryDir folder;
+        const QByteArray text = (Working + lines + '\n').toUtf8().replace("\n", "\r\n");
+        const QString path = folder.filePath(QStringLiteral("LamestBot.conf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        file.close();
+        // The modules the file loads are there too, as in a bot's folder.
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("modules")));
+        for (const char *module : {"blowfish", "server"}) {
+            QFile so(folder.filePath(QStringLiteral("modules/%1.so").arg(QLatin1String(module))));
+            QVERIFY(so.open(QIODevice::WriteOnly));
+        }
+        const auto warnedAt = [&] {
+            QList<int> at;
+            for (const Finding &f : ConfigCheck::checkBytes(text, version, folder.path()))
+                if (f.message.contains(QStringLiteral("holds a password")))
+                    at << f.line;
+            return at;
+        };
+        for (const auto others : {QFileDevice::ReadGroup, QFileDevice::ReadOther}) {
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | others));
+            QCOMPARE(warnedAt(), line ? QList<int>{line} : QList<int>{});
+        }
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(warnedAt(), QList<int>{});
     }
 };
 

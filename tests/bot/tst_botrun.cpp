@@ -202,6 +202,12 @@ class BotRunTest : public QObject
         if (m.hasMatch())
             QVERIFY2(verdict.firstErrorLine == m.captured(1).toInt(), qPrintable(both));
         const QString printed = flattened(bot.output);
+        // What the check quotes the bot as printing, the bot printed.
+        static const QRegularExpression quoted(QStringLiteral("the bot (?:says|warns \\() ?\"([^\"]+)\""));
+        for (auto it = quoted.globalMatch(verdict.output); it.hasNext();) {
+            const QString words = it.next().captured(1).simplified();
+            QVERIFY2(printed.contains(words), qPrintable(words + "\n" + both));
+        }
         for (const BotRules::Warning &w : BotRules::rules(m_bot.version).warnings) {
             const QString message = QString::fromStdString(w.message);
             QVERIFY2(printed.contains(message) == verdict.warned.contains(message), qPrintable(both));
@@ -459,11 +465,20 @@ private slots:
         channelLines("a user setting without its value", "setudef int limit\r\nchannel set #eggtest limit");
         channelLines("a user setting type no bot has", "setudef number limit");
         channelLines("options that are no list", "channel add #more \"{\"");
+        channelLines("an empty option", "channel set #eggtest {} +bitch");
         channelLines("no channel prefix", "channel add eggtest");
         channelLines("a comma in the name", "channel add #egg,test");
         channelLines("a channel removed", "channel remove #eggtest\r\nchannel set #eggtest +bitch");
         channelLines("an unknown subcommand", "channel rename #eggtest #new");
         channelLines("channel add with too many words", "channel add #a {} more");
+        // The global and default settings take any value; the channels
+        // added after them take what the bot made of it.
+        addBothBots("a global flood value no channel set takes",
+                    edit("set global-flood-deop 3:10", "set global-flood-deop 4:D\r\nchannel add #eggtest"));
+        addBothBots("a default flood value no channel set takes",
+                    edit("set global-flood-deop 3:10", "set default-flood-deop 2a:4\r\nchannel add #eggtest"));
+        addBothBots("a flag no bot has in the global chanset",
+                    edit("set global-chanset {", "set global-chanset {\r\n        +nosuch"));
         // The files the bot opens as it starts.
         const char *user = "set username \"Lamest\"";
         const auto after = [&](const char *name, const char *lines) {
@@ -473,6 +488,8 @@ private slots:
         after("a TLS certificate, no key", "set ssl-certificate \"sdfsdf.crt\"");
         after("a TLS key and certificate not there",
               "set ssl-privatekey \"sdfsdf.key\"\r\nset ssl-certificate \"sdfsdf.crt\"");
+        after("a file of certificate authorities not there", "set ssl-cafile \"nosuch.pem\"");
+        after("a folder of certificate authorities not there", "set ssl-capath \"/nosuch/\"");
         addBothBots("the channel file's folder not there",
                     edit("set chanfile \"LamestBot.chan\"", "set chanfile \"nosuch/LamestBot.chan\""));
         after("a log file's folder not there", "logfile mco * \"nosuch/eggdrop.log\"");
