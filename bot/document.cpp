@@ -752,7 +752,9 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
             const auto r = std::upper_bound(gone.cbegin(), gone.cend(), lastPaired);
             const int upTo = nextPaired[j + 1];
             // A setting the file sets further on in a line no control
-            // holds: after that line, or the change would not count.
+            // holds: after that line, or the change would not count; for
+            // a change of version, which changes no value, that line stays
+            // what the file says.
             const int later = m_lastSetting.value(keyOf(c), -1);
             const auto insertAfter = [&](int o) {
                 const qsizetype at = m_lineStart[m_commands[o].lastLine];
@@ -761,7 +763,9 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
                 else
                     edits.append({at, at, line + u'\n', order++});
             };
-            if (later >= 0 && later > anchor) {
+            if (later >= 0 && targetNow != m_target) {
+                // The file's own line says it to either bot.
+            } else if (later >= 0 && later > anchor) {
                 insertAfter(later);
             } else if (r != gone.cend() && *r < upTo && replaceable(*r)) {
                 goneReplaced[r - gone.cbegin()] = true;

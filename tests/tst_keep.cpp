@@ -323,15 +323,7 @@ private slots:
         openWithMainWindow(path);
         const int was = control<QComboBox>("ComboBox2")->currentIndex();
         const QString before = ownText();
-        // Whatever the switch has to say is answered, as a user would.
-        QTimer answer;
-        answer.setInterval(5);
-        connect(&answer, &QTimer::timeout, [] {
-            if (QWidget *box = QApplication::activeModalWidget())
-                box->close();
-        });
-        answer.start();
-        chooseItem("ComboBox2", 1 - was);
+        chooseBotVersion(1 - was);
         const QString after = ownText();
         const QByteArray switched = generate();
         if (qEnvironmentVariableIsSet("KEEP_DUMP")) {
@@ -345,8 +337,7 @@ private slots:
                  qPrintable(QString::fromUtf8(missing(a, b).join("|"))));
         QVERIFY2(linesGone(b, a) <= linesGone(ownB, ownA) + linesGone(a, b),
                  qPrintable(QString::fromUtf8(missing(b, a).join("|"))));
-        chooseItem("ComboBox2", was);
-        answer.stop();
+        chooseBotVersion(was);
         QCOMPARE(generate(), original);
     }
 
