@@ -929,6 +929,22 @@ QByteArray Document::encode(const QString &text, const Rendered &rendered) const
     return bytes;
 }
 
+QList<QByteArray> linesWithEnds(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    const char *s = bytes.constData();
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        qsizetype c = i;
+        while (c < n && s[c] != '\n' && s[c] != '\r')
+            ++c;
+        const qsizetype e = c >= n ? n : (s[c] == '\r' && c + 1 < n && s[c + 1] == '\n' ? c + 2 : c + 1);
+        lines.append(bytes.mid(i, e - i));
+        i = e;
+    }
+    return lines;
+}
+
 bool holdsPassword(const QString &text)
 {
     static const QRegularExpression port(QStringLiteral("^\\+?[0-9]+$"));

@@ -111,6 +111,10 @@ private:
     BotVersion m_target = BotVersion::Eggdrop18;
 };
 
+// The lines of `bytes`, each with its own line end (CR LF, LF or a lone CR,
+// as the bot ends a line), the last one perhaps with none.
+QList<QByteArray> linesWithEnds(const QByteArray &bytes);
+
 // Whether a configuration text holds a password: SASL's, a server's (in
 // `server add` lines or the servers list), commented out or not.
 bool holdsPassword(const QString &text);

@@ -19,6 +19,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "configreader.h"
+#include "document.h"
 #include "linewriter.h"
 #include "pagelist.h"
 #include "saveroutine.h"
@@ -62,24 +63,6 @@ QList<QByteArray> missing(const QList<QByteArray> &a, const QList<QByteArray> &b
 qsizetype linesGone(const QList<QByteArray> &a, const QList<QByteArray> &b)
 {
     return missing(a, b).size();
-}
-
-// Lines with their own line ends.
-QList<QByteArray> rawLines(const QByteArray &bytes)
-{
-    QList<QByteArray> lines;
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        qsizetype c = i;
-        while (c < bytes.size() && bytes[c] != '\n' && bytes[c] != '\r')
-            ++c;
-        qsizetype e = c;
-        if (c < bytes.size())
-            e = bytes[c] == '\r' && c + 1 < bytes.size() && bytes[c + 1] == '\n' ? c + 2 : c + 1;
-        lines.append(bytes.mid(i, e - i));
-        i = e;
-    }
-    return lines;
 }
 
 QList<QByteArray> textLines(const QString &text)
@@ -284,7 +267,7 @@ private slots:
             qsizetype changedLines = 0;
             for (const QByteArray &c : missing(was, is))
                 changedLines += c.count('\n') + 1;
-            const QList<QByteArray> linesGoneNow = missing(said(rawLines(original)), said(rawLines(written)));
+            const QList<QByteArray> linesGoneNow = missing(said(linesWithEnds(original)), said(linesWithEnds(written)));
             QVERIFY2(linesGoneNow.size() <= changedLines,
                      qPrintable(QStringLiteral("%1: lines gone %2").arg(what, diff(linesGoneNow))));
             if (before == after)
