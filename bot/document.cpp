@@ -285,6 +285,43 @@ bool sameList(const QString &a, const QString &b)
     return x->back().simplified() == y->back().simplified();
 }
 
+// The pages' lines as the program writes them: a command with what follows
+// it on its line (a ";" and a comment, which a value as typed holds), the
+// comment so taken in no command of its own. Says which were extended.
+QList<bool> asProgramLines(QList<Command> &commands, const QString &text, int firstLine)
+{
+    QList<qsizetype> starts{0};
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == u'\n')
+            starts.append(i + 1);
+    QList<Command> out;
+    QList<bool> extended;
+    out.reserve(commands.size());
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        Command c = std::move(commands[i]);
+        bool longer = false;
+        const qsizetype at = c.line - firstLine;
+        const bool nextOnLine = i + 1 < commands.size() && commands[i + 1].line == c.line;
+        if (!c.comment && c.line == c.lastLine && at >= 0 && at < starts.size()
+            && (!nextOnLine || commands[i + 1].comment)) {
+            const qsizetype from = starts[at];
+            const qsizetype to = at + 1 < starts.size() ? starts[at + 1] - 1 : text.size();
+            const QStringView line = QStringView(text).sliced(from, to - from);
+            const qsizetype where = line.indexOf(c.text);
+            if (where >= 0 && !line.sliced(where + c.text.size()).trimmed().isEmpty()) {
+                c.text = line.sliced(where).toString();
+                longer = true;
+                if (nextOnLine)
+                    ++i;
+            }
+        }
+        out.append(std::move(c));
+        extended.append(longer);
+    }
+    commands = std::move(out);
+    return extended;
+}
+
 // Whether two of the pages' commands tell the bot the same: a setting
 // under another of its names, a list in another layout.
 bool equivalent(const QString &a, const QString &b)
@@ -369,6 +406,7 @@ std::shared_ptr<const Document> Document::make(const QByteArray &bytes, const Co
     if (!ConfigReader::split(ownText, &own, &error))
         return nullptr;
     d->m_ownCommands = std::move(own.commands);
+    d->m_ownExtended = asProgramLines(d->m_ownCommands, ownText, 1);
     d->m_ownLineStart.append(0);
     for (qsizetype i = 0; i < ownText.size(); ++i)
         if (ownText[i] == u'\n')
@@ -470,6 +508,10 @@ QString Document::changed(int o, const Command &now) const
             targetSpans = wordSpans(target);
         }
     }
+    // Blanks after the last word are part of a value as typed: the line
+    // in the program's form keeps them.
+    if (targetSpans && !targetSpans->isEmpty() && targetSpans->back().second < target.size())
+        return nowText;
     const std::optional<QStringList> want = wordsOf(nowText);
     if (want && baseSpans && targetSpans && baseSpans->size() == targetSpans->size() && !baseSpans->isEmpty()) {
         // A list over several lines: entry by entry.
@@ -510,6 +552,15 @@ qsizetype Document::lastLineEnd(int o) const
     if (lineEnd > 0 && m_text[lineEnd - 1] == u'\n')
         --lineEnd;
     return lineEnd;
+}
+
+qsizetype Document::tailEnd(int o) const
+{
+    qsizetype i = m_commandEnd[o];
+    const qsizetype end = lastLineEnd(o);
+    while (i < end && (isBlank(m_text[i]) || m_text[i] == u';'))
+        ++i;
+    return i == end || m_text[i] == u'#' ? end : m_commandEnd[o];
 }
 
 bool Document::aloneBefore(int o) const
@@ -631,6 +682,7 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
                 c.line += ra;
                 c.lastLine += ra;
             }
+            asProgramLines(fresh, ownTextNow.mid(start, end1 - start), ra + 1);
             // The commands on either side, read again, must be as they were.
             if (ca > 0 || ra > 0) {
                 if (fresh.isEmpty() || fresh.front().text != m_ownCommands[ca].text)
@@ -648,6 +700,7 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
         if (!ConfigReader::split(ownTextNow, &all, &error))
             return std::nullopt;
         fresh = std::move(all.commands);
+        asProgramLines(fresh, ownTextNow, 1);
         ca = 0;
         cb = int(ownCount) - 1;
     }
@@ -728,7 +781,7 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
                     if (!aloneAfter(o))
                         text.append(u'\n');
                 }
-                edits.append({m_commandStart[o], m_commandEnd[o], text, order++});
+                edits.append({m_commandStart[o], m_ownExtended[g] ? tailEnd(o) : m_commandEnd[o], text, order++});
             }
             if (same || o >= 0) {
                 if (o >= 0)
