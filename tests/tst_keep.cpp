@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Unit1.h"
 #include "Unit2.h"
@@ -409,6 +410,21 @@ private slots:
                              "source scripts/alltools.tcl\n");
     }
 
+    // A line no control holds, edited on the Custom page, is edited where
+    // it stands.
+    void aKeptLineEditedWhereItStands()
+    {
+        const QByteArray original = readFile(QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf"));
+        openWithMainWindow(QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf"));
+        auto *memo = control<QPlainTextEdit>("Memo79");
+        showPageOf(memo);
+        QTextCursor at = memo->document()->find("bind pub - !hi hi");
+        QVERIFY(!at.isNull());
+        memo->setTextCursor(at);
+        QTest::keyClicks(memo, "bind pub - !hello hi");
+        QCOMPARE(generate(), QByteArray(original).replace("bind pub - !hi hi", "bind pub - !hello hi"));
+    }
+
     // Files that hold a password are the owner's alone; replacing a file
     // keeps its mode, and the original kept beside it has the same mode.
     void privateFiles()
@@ -434,6 +450,15 @@ private slots:
         saveAs(shared);
         QCOMPARE(modeOf(shared), 0640);
         QCOMPARE(modeOf(shared + ".bak"), 0640);
+        // Its owner and group stay where the user may give them (root may).
+        if (::geteuid() == 0) {
+            QVERIFY(::chown(QFile::encodeName(shared).constData(), 65534, 65534) == 0);
+            saveAs(shared);
+            struct stat st;
+            QVERIFY(::stat(QFile::encodeName(shared).constData(), &st) == 0);
+            QCOMPARE(int(st.st_uid), 65534);
+            QCOMPARE(int(st.st_gid), 65534);
+        }
         ::umask(umaskWas);
     }
 };
