@@ -512,6 +512,12 @@ QString Document::changed(int o, const Command &now) const
     // in the program's form keeps them.
     if (targetSpans && !targetSpans->isEmpty() && targetSpans->back().second < target.size())
         return nowText;
+    // So are blanks between words other than the one the program writes.
+    if (targetSpans)
+        for (qsizetype w = 1; w < targetSpans->size(); ++w)
+            if ((*targetSpans)[w].first - (*targetSpans)[w - 1].second != 1
+                || target[(*targetSpans)[w - 1].second] != u' ')
+                return nowText;
     const std::optional<QStringList> want = wordsOf(nowText);
     if (want && baseSpans && targetSpans && baseSpans->size() == targetSpans->size() && !baseSpans->isEmpty()) {
         // A list over several lines: entry by entry.
@@ -781,7 +787,15 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
                     if (!aloneAfter(o))
                         text.append(u'\n');
                 }
-                edits.append({m_commandStart[o], m_ownExtended[g] ? tailEnd(o) : m_commandEnd[o], text, order++});
+                // Blanks left at the end of its line would be read as part
+                // of a value written as typed.
+                qsizetype end = m_ownExtended[g] ? tailEnd(o) : m_commandEnd[o];
+                qsizetype blanks = end;
+                while (blanks < m_text.size() && isBlank(m_text[blanks]))
+                    ++blanks;
+                if (blanks == m_text.size() || m_text[blanks] == u'\n')
+                    end = blanks;
+                edits.append({m_commandStart[o], end, text, order++});
             }
             if (same || o >= 0) {
                 if (o >= 0)
