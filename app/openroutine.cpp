@@ -110,15 +110,16 @@ void showReport(TForm1 *window, const QString &path, const OpenReport &report)
                           .arg(plural(report.kept.size(), "command", "commands"),
                                QLatin1String(report.kept.size() == 1 ? "is" : "are")));
     if (report.comments > 0)
-        summary << QStringLiteral("%1 dropped.")
-                       .arg(plural(report.comments, "comment line was", "comment lines were"));
+        summary << QStringLiteral("%1 no page writes: saved in place, the file keeps them; in "
+                                  "Quillmarsh's own layout they are dropped.")
+                       .arg(plural(report.comments, "comment line", "comment lines"));
     if (!report.defaults.isEmpty())
         summary << QStringLiteral("%1 not in the file and took the pages' defaults.")
                        .arg(plural(report.defaults.size(), "setting was", "settings were"));
     if (report.latin1)
-        summary << QStringLiteral("The file is not UTF-8: it was read as Latin-1.");
+        summary << QStringLiteral("The file is not UTF-8: it was read, and is saved in place, as Latin-1.");
     if (report.byteOrderMark)
-        summary << QStringLiteral("The byte order mark at its start was dropped.");
+        summary << QStringLiteral("It begins with a byte order mark, which only a save in place keeps.");
     summary << QStringLiteral("The first save over %1 keeps its original as %2.")
                    .arg(name, QFileInfo(OpenedFile::backupName(path)).fileName());
 

@@ -285,6 +285,43 @@ bool sameList(const QString &a, const QString &b)
     return x->back().simplified() == y->back().simplified();
 }
 
+// The pages' lines as the program writes them: a command with what follows
+// it on its line (a ";" and a comment, which a value as typed holds), the
+// comment so taken in no command of its own. Says which were extended.
+QList<bool> asProgramLines(QList<Command> &commands, const QString &text, int firstLine)
+{
+    QList<qsizetype> starts{0};
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == u'\n')
+            starts.append(i + 1);
+    QList<Command> out;
+    QList<bool> extended;
+    out.reserve(commands.size());
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        Command c = std::move(commands[i]);
+        bool longer = false;
+        const qsizetype at = c.line - firstLine;
+        const bool nextOnLine = i + 1 < commands.size() && commands[i + 1].line == c.line;
+        if (!c.comment && c.line == c.lastLine && at >= 0 && at < starts.size()
+            && (!nextOnLine || commands[i + 1].comment)) {
+            const qsizetype from = starts[at];
+            const qsizetype to = at + 1 < starts.size() ? starts[at + 1] - 1 : text.size();
+            const QStringView line = QStringView(text).sliced(from, to - from);
+            const qsizetype where = line.indexOf(c.text);
+            if (where >= 0 && !line.sliced(where + c.text.size()).trimmed().isEmpty()) {
+                c.text = line.sliced(where).toString();
+                longer = true;
+                if (nextOnLine)
+                    ++i;
+            }
+        }
+        out.append(std::move(c));
+        extended.append(longer);
+    }
+    commands = std::move(out);
+    return extended;
+}
+
 // Whether two of the pages' commands tell the bot the same: a setting
 // under another of its names, a list in another layout.
 bool equivalent(const QString &a, const QString &b)
@@ -369,6 +406,7 @@ std::shared_ptr<const Document> Document::make(const QByteArray &bytes, const Co
     if (!ConfigReader::split(ownText, &own, &error))
         return nullptr;
     d->m_ownCommands = std::move(own.commands);
+    d->m_ownExtended = asProgramLines(d->m_ownCommands, ownText, 1);
     d->m_ownLineStart.append(0);
     for (qsizetype i = 0; i < ownText.size(); ++i)
         if (ownText[i] == u'\n')
@@ -470,6 +508,16 @@ QString Document::changed(int o, const Command &now) const
             targetSpans = wordSpans(target);
         }
     }
+    // Blanks after the last word are part of a value as typed: the line
+    // in the program's form keeps them.
+    if (targetSpans && !targetSpans->isEmpty() && targetSpans->back().second < target.size())
+        return nowText;
+    // So are blanks between words other than the one the program writes.
+    if (targetSpans)
+        for (qsizetype w = 1; w < targetSpans->size(); ++w)
+            if ((*targetSpans)[w].first - (*targetSpans)[w - 1].second != 1
+                || target[(*targetSpans)[w - 1].second] != u' ')
+                return nowText;
     const std::optional<QStringList> want = wordsOf(nowText);
     if (want && baseSpans && targetSpans && baseSpans->size() == targetSpans->size() && !baseSpans->isEmpty()) {
         // A list over several lines: entry by entry.
@@ -510,6 +558,15 @@ qsizetype Document::lastLineEnd(int o) const
     if (lineEnd > 0 && m_text[lineEnd - 1] == u'\n')
         --lineEnd;
     return lineEnd;
+}
+
+qsizetype Document::tailEnd(int o) const
+{
+    qsizetype i = m_commandEnd[o];
+    const qsizetype end = lastLineEnd(o);
+    while (i < end && (isBlank(m_text[i]) || m_text[i] == u';'))
+        ++i;
+    return i == end || m_text[i] == u'#' ? end : m_commandEnd[o];
 }
 
 bool Document::aloneBefore(int o) const
@@ -631,6 +688,7 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
                 c.line += ra;
                 c.lastLine += ra;
             }
+            asProgramLines(fresh, ownTextNow.mid(start, end1 - start), ra + 1);
             // The commands on either side, read again, must be as they were.
             if (ca > 0 || ra > 0) {
                 if (fresh.isEmpty() || fresh.front().text != m_ownCommands[ca].text)
@@ -648,6 +706,7 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
         if (!ConfigReader::split(ownTextNow, &all, &error))
             return std::nullopt;
         fresh = std::move(all.commands);
+        asProgramLines(fresh, ownTextNow, 1);
         ca = 0;
         cb = int(ownCount) - 1;
     }
@@ -728,7 +787,15 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
                     if (!aloneAfter(o))
                         text.append(u'\n');
                 }
-                edits.append({m_commandStart[o], m_commandEnd[o], text, order++});
+                // Blanks left at the end of its line would be read as part
+                // of a value written as typed.
+                qsizetype end = m_ownExtended[g] ? tailEnd(o) : m_commandEnd[o];
+                qsizetype blanks = end;
+                while (blanks < m_text.size() && isBlank(m_text[blanks]))
+                    ++blanks;
+                if (blanks == m_text.size() || m_text[blanks] == u'\n')
+                    end = blanks;
+                edits.append({m_commandStart[o], end, text, order++});
             }
             if (same || o >= 0) {
                 if (o >= 0)
@@ -752,7 +819,9 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
             const auto r = std::upper_bound(gone.cbegin(), gone.cend(), lastPaired);
             const int upTo = nextPaired[j + 1];
             // A setting the file sets further on in a line no control
-            // holds: after that line, or the change would not count.
+            // holds: after that line, or the change would not count; for
+            // a change of version, which changes no value, that line stays
+            // what the file says.
             const int later = m_lastSetting.value(keyOf(c), -1);
             const auto insertAfter = [&](int o) {
                 const qsizetype at = m_lineStart[m_commands[o].lastLine];
@@ -761,7 +830,9 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
                 else
                     edits.append({at, at, line + u'\n', order++});
             };
-            if (later >= 0 && later > anchor) {
+            if (later >= 0 && targetNow != m_target) {
+                // The file's own line says it to either bot.
+            } else if (later >= 0 && later > anchor) {
                 insertAfter(later);
             } else if (r != gone.cend() && *r < upTo && replaceable(*r)) {
                 goneReplaced[r - gone.cbegin()] = true;
@@ -923,6 +994,22 @@ QByteArray Document::encode(const QString &text, const Rendered &rendered) const
         bytes.append(eol.isEmpty() ? m_eol : eol);
     }
     return bytes;
+}
+
+QList<QByteArray> linesWithEnds(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    const char *s = bytes.constData();
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        qsizetype c = i;
+        while (c < n && s[c] != '\n' && s[c] != '\r')
+            ++c;
+        const qsizetype e = c >= n ? n : (s[c] == '\r' && c + 1 < n && s[c + 1] == '\n' ? c + 2 : c + 1);
+        lines.append(bytes.mid(i, e - i));
+        i = e;
+    }
+    return lines;
 }
 
 bool holdsPassword(const QString &text)

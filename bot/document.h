@@ -84,6 +84,8 @@ private:
     // Where the last line of command `o` ends, and whether it has its
     // lines to itself before and after it.
     qsizetype lastLineEnd(int o) const;
+    // The end of command `o` with a ";" and a comment after it on its line.
+    qsizetype tailEnd(int o) const;
     bool aloneBefore(int o) const;
     bool aloneAfter(int o) const;
     void removeEdit(int o, QList<Edit> *edits, const QString &note, int *order) const;
@@ -106,10 +108,15 @@ private:
     QList<ConfigReader::Command> m_ownCommands;
     QStringList m_ownKeys;
     QList<int> m_origin;
+    QList<bool> m_ownExtended; // the command took in the rest of its line
     // The last command of the file that sets each setting.
     QHash<QString, int> m_lastSetting;
     BotVersion m_target = BotVersion::Eggdrop18;
 };
+
+// The lines of `bytes`, each with its own line end (CR LF, LF or a lone CR,
+// as the bot ends a line), the last one perhaps with none.
+QList<QByteArray> linesWithEnds(const QByteArray &bytes);
 
 // Whether a configuration text holds a password: SASL's, a server's (in
 // `server add` lines or the servers list), commented out or not.

@@ -4,9 +4,15 @@
 //   - it opens whole or is refused whole: refused, or cancelled half way,
 //     it leaves every control as it was;
 //   - opened, every command it holds is counted once in the report; every
-//     line a page holds comes back in the saved file with the same words
-//     for the bot; and opening and saving the saved file gives it again,
-//     byte for byte.
+//     line a page holds comes back in the file saved in the program's own
+//     layout with the same words for the bot; and opening and saving that
+//     file gives it again, byte for byte;
+//   - saved in place unchanged, it comes back byte for byte; with a few
+//     controls changed at random, saved in place and opened again, the
+//     pages hold what they held (or, where a value cannot be read back as
+//     typed, what they hold from the file in the program's own layout); no more of its commands changed than of
+//     the program's own text, and no line changed but those of a changed
+//     command.
 // A crash, a hang and what the sanitizers find are failures too.
 //
 // With QUILLMARSH_FUZZ_SEEDS=FOLDER set it writes instead the files of a
@@ -14,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -22,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTableWidget>
 
 #include <cstdio>
@@ -32,7 +40,10 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "document.h"
+#include "linewriter.h"
 #include "listeditor.h"
+#include "pagelist.h"
 #include "openroutine.h"
 #include "saveroutine.h"
 #include "sectionreader.h"
@@ -74,10 +85,31 @@ QStringList controls()
     return all;
 }
 
-QByteArray generate()
+// The file the save writes: in the program's own layout (as a new file is
+// written), or the opened file edited in place.
+QByteArray generate(bool ownLayout = true)
 {
+    Form2->OwnLayoutBox->setChecked(ownLayout);
     Form2->CreateMemo();
-    return SaveRoutine::fileBytes(Form2->Memo1->document());
+    return SaveRoutine::memoBytes(Form2->Memo1, Form1->opened());
+}
+
+// What the pages write now, in the program's own layout.
+QString ownText()
+{
+    LineWriter w;
+    writeFile(Form1->settingsPages(), w);
+    return w.text();
+}
+
+// The same without the Custom page's lines: a line kept there that sets
+// a setting is set again after it when its control is changed, and is
+// replaced by that line when the file is opened again.
+QString withoutKept(const QString &text)
+{
+    const qsizetype from = text.indexOf(QLatin1String("\n### CUSTOM ###\n"));
+    const qsizetype to = text.indexOf(QLatin1String("\n### "), from + 1);
+    return from < 0 ? text : text.left(from) + text.mid(to < 0 ? text.size() : to);
 }
 
 QString lines(const QList<OpenReport::Line> &lines)
@@ -207,6 +239,131 @@ void checkOpened(const QByteArray &bytes, const OpenReport &report)
                  .arg(QString::fromUtf8(saved), QString::fromUtf8(savedAgain), lines(again.kept)));
 }
 
+// The commands of a text, comments included, and the lines of bytes that
+// say something (with their line ends).
+QStringList commandsOf(const QByteArray &bytes)
+{
+    ConfigReader::File file;
+    ConfigReader::Error error;
+    if (!ConfigReader::read(bytes, &file, &error))
+        fail("a file saved in place cannot be read", error.message + QStringLiteral("\n") + QString::fromUtf8(bytes));
+    QStringList out;
+    for (const ConfigReader::Command &c : std::as_const(file.commands))
+        out << c.text;
+    return out;
+}
+
+QStringList linesOf(const QByteArray &bytes)
+{
+    QStringList out;
+    for (const QByteArray &line : linesWithEnds(bytes))
+        if (!line.trimmed().isEmpty())
+            out << QString::fromLatin1(line);
+    return out;
+}
+
+// What `a` has that `b` lacks, as multisets.
+QStringList missing(const QStringList &a, const QStringList &b)
+{
+    QHash<QString, int> left;
+    for (const QString &s : b)
+        ++left[s];
+    QStringList gone;
+    for (const QString &s : a)
+        if (left[s]-- <= 0)
+            gone << s;
+    return gone;
+}
+
+const QStringList Pieces = {
+    "",  "a", "Quill", "1", "0", " ", "\"", "$owner", "[", "]", "{", "}", "\\", "\\n", "é",
+    "#", ";", "x y", ":", "+6697", "*", "%d", "\t", "[string toupper x]", "{a b}", "日本",
+};
+
+QString randomValue(QRandomGenerator &random)
+{
+    QString v;
+    for (int n = int(random.bounded(4)); n > 0; --n)
+        v += Pieces[random.bounded(Pieces.size())];
+    return v;
+}
+
+// Opened (the document set), saved in place: unchanged, the same bytes;
+// changed at random, the changes and nothing else.
+void checkKept(const QByteArray &bytes, quint32 seed)
+{
+    if (generate(false) != bytes)
+        fail("saved in place unchanged, the file does not come back as it was",
+             QString::fromUtf8(generate(false)));
+    QRandomGenerator random(seed);
+    const QString before = ownText();
+    QStringList changes;
+    QList<QLineEdit *> edits;
+    QList<QAbstractButton *> boxes;
+    for (SettingsPage *page : Form1->settingsPages())
+        for (QWidget *sheet : page->sheets()) {
+            for (QLineEdit *e : sheet->findChildren<QLineEdit *>())
+                if (e->isEnabled())
+                    edits << e;
+            for (QAbstractButton *b : sheet->findChildren<QAbstractButton *>())
+                if (b->isCheckable() && b->isEnabled())
+                    boxes << b;
+        }
+    for (int n = 1 + int(random.bounded(3)); n > 0; --n) {
+        if (random.bounded(3) && !edits.isEmpty()) {
+            QLineEdit *e = edits[random.bounded(edits.size())];
+            e->setText(randomValue(random));
+            changes << e->objectName() + QLatin1Char('=') + e->text();
+        } else if (!boxes.isEmpty()) {
+            QAbstractButton *b = boxes[random.bounded(boxes.size())];
+            b->setChecked(!b->isChecked());
+            changes << b->objectName() + QLatin1Char(b->isChecked() ? '1' : '0');
+        }
+    }
+    const QString what = changes.join(QStringLiteral(", "));
+    const QString after = ownText();
+    const QByteArray saved = generate(false);
+    if (before == after && saved != bytes)
+        fail("saved in place with nothing the pages write changed, the file changed", what);
+    const QStringList was = commandsOf(bytes), is = commandsOf(saved);
+    const QStringList ownWas = commandsOf(before.toUtf8()), ownIs = commandsOf(after.toUtf8());
+    if (missing(was, is).size() > missing(ownWas, ownIs).size()
+        || missing(is, was).size() > missing(ownIs, ownWas).size())
+        fail("saved in place, more commands changed than in the program's own text",
+             what + QStringLiteral("\n--- gone:\n") + missing(was, is).join(QLatin1Char('\n'))
+                 + QStringLiteral("\n--- new:\n") + missing(is, was).join(QLatin1Char('\n')));
+    qsizetype changedLines = 0;
+    for (const QString &c : missing(was, is))
+        changedLines += c.count(QLatin1Char('\n')) + 1;
+    // A Latin-1 file given a character Latin-1 lacks is saved as UTF-8.
+    const auto utf8 = [](const QByteArray &b) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = decoder.decode(b);
+        return !decoder.hasError();
+    };
+    const QByteArray asSaved = !utf8(bytes) && utf8(saved) ? QString::fromLatin1(bytes).toUtf8() : bytes;
+    const QStringList linesGone = missing(linesOf(asSaved), linesOf(saved));
+    if (linesGone.size() > changedLines)
+        fail("saved in place, a line changed that is no changed command's",
+             what + QStringLiteral("\n") + linesGone.join(QLatin1Char('\n')));
+    // Opened again, the pages hold what they held, or (where the reader
+    // cannot take a value back as typed) what they hold when the file is
+    // written in the program's own layout and opened again.
+    const QByteArray ownSaved = generate(true);
+    OpenReport report;
+    ConfigReader::Error error;
+    if (!OpenRoutine::readInto(Form1, ownSaved, &report, &error, {}, false))
+        fail("saved in the own layout, the file does not open", what + QStringLiteral("\n") + error.message);
+    const QString ownAgain = ownText();
+    if (!OpenRoutine::readInto(Form1, saved, &report, &error, {}, false))
+        fail("saved in place, the file does not open", what + QStringLiteral("\n") + error.message);
+    const QString now = withoutKept(ownText());
+    if (now != withoutKept(after) && now != withoutKept(ownAgain))
+        fail("saved in place and opened again, the pages hold other than from the own layout",
+             what + QStringLiteral("\n--- from the own layout:\n") + ownAgain + QStringLiteral("\n--- now:\n")
+                 + ownText() + QStringLiteral("\n--- saved:\n") + QString::fromUtf8(saved));
+}
+
 // Opens `bytes` and cancels at the `at`-th step among the pages. (Not in
 // the check: a check given up goes on on its thread, forking, and the
 // address sanitizer's allocator is not safe to fork while another thread
@@ -314,5 +471,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     checkOpened(bytes, report);
+    // Opened again (without the check), and kept.
+    pristine->restore();
+    if (!OpenRoutine::readInto(Form1, bytes, &report, &error, {}, false))
+        fail("opened once, refused the second time", error.message);
+    checkKept(bytes, quint32(uchar(hash[2])) << 8 | uchar(hash[3]));
     return 0;
 }

@@ -15,10 +15,12 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Unit1.h"
 #include "Unit2.h"
 #include "configreader.h"
+#include "document.h"
 #include "linewriter.h"
 #include "pagelist.h"
 #include "saveroutine.h"
@@ -62,24 +64,6 @@ QList<QByteArray> missing(const QList<QByteArray> &a, const QList<QByteArray> &b
 qsizetype linesGone(const QList<QByteArray> &a, const QList<QByteArray> &b)
 {
     return missing(a, b).size();
-}
-
-// Lines with their own line ends.
-QList<QByteArray> rawLines(const QByteArray &bytes)
-{
-    QList<QByteArray> lines;
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        qsizetype c = i;
-        while (c < bytes.size() && bytes[c] != '\n' && bytes[c] != '\r')
-            ++c;
-        qsizetype e = c;
-        if (c < bytes.size())
-            e = bytes[c] == '\r' && c + 1 < bytes.size() && bytes[c + 1] == '\n' ? c + 2 : c + 1;
-        lines.append(bytes.mid(i, e - i));
-        i = e;
-    }
-    return lines;
 }
 
 QList<QByteArray> textLines(const QString &text)
@@ -284,7 +268,7 @@ private slots:
             qsizetype changedLines = 0;
             for (const QByteArray &c : missing(was, is))
                 changedLines += c.count('\n') + 1;
-            const QList<QByteArray> linesGoneNow = missing(said(rawLines(original)), said(rawLines(written)));
+            const QList<QByteArray> linesGoneNow = missing(said(linesWithEnds(original)), said(linesWithEnds(written)));
             QVERIFY2(linesGoneNow.size() <= changedLines,
                      qPrintable(QStringLiteral("%1: lines gone %2").arg(what, diff(linesGoneNow))));
             if (before == after)
@@ -323,15 +307,7 @@ private slots:
         openWithMainWindow(path);
         const int was = control<QComboBox>("ComboBox2")->currentIndex();
         const QString before = ownText();
-        // Whatever the switch has to say is answered, as a user would.
-        QTimer answer;
-        answer.setInterval(5);
-        connect(&answer, &QTimer::timeout, [] {
-            if (QWidget *box = QApplication::activeModalWidget())
-                box->close();
-        });
-        answer.start();
-        chooseItem("ComboBox2", 1 - was);
+        chooseBotVersion(1 - was);
         const QString after = ownText();
         const QByteArray switched = generate();
         if (qEnvironmentVariableIsSet("KEEP_DUMP")) {
@@ -345,8 +321,7 @@ private slots:
                  qPrintable(QString::fromUtf8(missing(a, b).join("|"))));
         QVERIFY2(linesGone(b, a) <= linesGone(ownB, ownA) + linesGone(a, b),
                  qPrintable(QString::fromUtf8(missing(b, a).join("|"))));
-        chooseItem("ComboBox2", was);
-        answer.stop();
+        chooseBotVersion(was);
         QCOMPARE(generate(), original);
     }
 
@@ -435,6 +410,21 @@ private slots:
                              "source scripts/alltools.tcl\n");
     }
 
+    // A line no control holds, edited on the Custom page, is edited where
+    // it stands.
+    void aKeptLineEditedWhereItStands()
+    {
+        const QByteArray original = readFile(QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf"));
+        openWithMainWindow(QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf"));
+        auto *memo = control<QPlainTextEdit>("Memo79");
+        showPageOf(memo);
+        QTextCursor at = memo->document()->find("bind pub - !hi hi");
+        QVERIFY(!at.isNull());
+        memo->setTextCursor(at);
+        QTest::keyClicks(memo, "bind pub - !hello hi");
+        QCOMPARE(generate(), QByteArray(original).replace("bind pub - !hi hi", "bind pub - !hello hi"));
+    }
+
     // Files that hold a password are the owner's alone; replacing a file
     // keeps its mode, and the original kept beside it has the same mode.
     void privateFiles()
@@ -460,6 +450,15 @@ private slots:
         saveAs(shared);
         QCOMPARE(modeOf(shared), 0640);
         QCOMPARE(modeOf(shared + ".bak"), 0640);
+        // Its owner and group stay where the user may give them (root may).
+        if (::geteuid() == 0) {
+            QVERIFY(::chown(QFile::encodeName(shared).constData(), 65534, 65534) == 0);
+            saveAs(shared);
+            struct stat st;
+            QVERIFY(::stat(QFile::encodeName(shared).constData(), &st) == 0);
+            QCOMPARE(int(st.st_uid), 65534);
+            QCOMPARE(int(st.st_gid), 65534);
+        }
         ::umask(umaskWas);
     }
 };

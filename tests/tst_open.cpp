@@ -278,7 +278,7 @@ private slots:
         QVERIFY2(report.contains("12 commands no page holds are kept word for word on the Custom "
                                  "page."),
                  qPrintable(report));
-        QVERIFY2(report.contains("2 comment lines were dropped."), qPrintable(report));
+        QVERIFY2(report.contains("2 comment lines no page writes"), qPrintable(report));
         QVERIFY2(details.contains("  line 7: set realname \"a value …"), qPrintable(details));
         QVERIFY2(details.contains("  line 20: set global-flood-chan 10:60"), qPrintable(details));
         QVERIFY2(details.contains("global-flood-chan is written as default-flood-chan"), qPrintable(details));
@@ -437,7 +437,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = writeTemp(dir, "latin1.conf", "set nick \"Ren\xe9\"\r\n");
         const QString report = openWithMainWindow(path);
-        QVERIFY2(report.contains("The file is not UTF-8: it was read as Latin-1."), qPrintable(report));
+        QVERIFY2(report.contains("The file is not UTF-8: it was read, and is saved in place, as Latin-1."), qPrintable(report));
         QCOMPARE(edit("Edit63")->text(), QStringLiteral("Ren\u00e9"));
     }
 
@@ -606,7 +606,7 @@ private slots:
         QCOMPARE(edit("Edit64")->text(), "Q");
         QVERIFY(!box("CheckBox34")->isChecked());
         QCOMPARE(control<QPlainTextEdit>("Memo79")->toPlainText(), "set realname \"a\nb\"");
-        QVERIFY2(report.contains("2 comment lines were dropped."), qPrintable(report));
+        QVERIFY2(report.contains("2 comment lines no page writes"), qPrintable(report));
     }
 
     // One line of many commands: each is one command, in order.
