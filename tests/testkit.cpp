@@ -209,18 +209,6 @@ QByteArray generate()
     return SaveRoutine::memoBytes(Form2->Memo1, Form1->opened());
 }
 
-void chooseBotVersion(int index)
-{
-    QTimer answer;
-    answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        if (QWidget *box = QApplication::activeModalWidget())
-            box->close();
-    });
-    answer.start();
-    chooseItem(QStringLiteral("ComboBox2"), index);
-}
-
 void chooseOwnLayout(bool on)
 {
     press(QStringLiteral("Button12"));

@@ -87,9 +87,6 @@ void addHelpFile(const QString &name);
 
 // The file as the main window's save button would write it.
 QByteArray generate();
-// Chooses the bot version (ComboBox2) as a user does, answering whatever
-// the switch has to say.
-void chooseBotVersion(int index);
 // Shows the preview and clicks its "own layout" box until it is `on`.
 void chooseOwnLayout(bool on);
 // The lines from the one equal to `first` up to, not including, the one
