@@ -179,11 +179,12 @@ private slots:
                 file.setPermissions(file.permissions() | QFile::ExeOwner);
         };
         // A bot's folder: its modules (empty files stand for them), a
-        // script, and a program that answers -v as the bot does.
+        // script, its user file, and a program that answers -v as the bot does.
         if (folder != "none") {
             for (const char *module : {"blowfish", "server"})
                 write(QStringLiteral("modules/%1.so").arg(QLatin1String(module)), {});
             write("scripts/there.tcl", "putlog hi\n");
+            write("LamestBot.user", "#4v: eggdrop -- 1.8\n");
         }
         const QByteArray answer = folder == "bot110" ? "Eggdrop v1.10.0 (C) 1997 Robey Pointer"
                                   : folder == "bot18" ? "Eggdrop v1.8.4 (C) 1997 Robey Pointer"
@@ -191,7 +192,9 @@ private slots:
         if (folder.startsWith("bot") || folder == "other")
             write("eggdrop", "#!/bin/sh\necho '" + answer + "'\n", true);
         QVERIFY(at.mkpath("bot/modules"));
-        write("LamestBot.conf", "set nick \"Bot\"\nset owner \"me\"\nloadmodule blowfish\n"
+        // The user file on the owner's line, so that the lines keep their numbers.
+        write("LamestBot.conf", "set nick \"Bot\"\nset owner \"me\"; set userfile \"LamestBot.user\"\n"
+                                "loadmodule blowfish\n"
                                 "loadmodule server\nset servers {127.0.0.1:6667}\n" + more + "\n");
         const QString file = at.filePath("LamestBot.conf");
         for (QString &option : options)

@@ -356,6 +356,8 @@ private slots:
         QVERIFY(notes->isBuilt());
         QCOMPARE(edit("Edit2")->text(), "Lamest");
         QCOMPARE(edit("Edit63")->text(), "LamestBot");
+        // The pages' own file: the defaults where the file lacked the lines.
+        chooseOwnLayout(true);
         QCOMPARE(generate(), full);
     }
 

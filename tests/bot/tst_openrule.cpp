@@ -128,6 +128,9 @@ private slots:
         QVERIFY2(report.startsWith("Opened "), qPrintable(report));
         QTemporaryDir dir;
         const QString saved = dir.filePath("saved.conf");
+        // Written anew in the program's layout (saved in place unchanged, it
+        // is the file itself).
+        chooseOwnLayout(true);
         saveWithMainWindow(saved);
         const QString defaultsPath = dir.filePath("default.conf");
         {
