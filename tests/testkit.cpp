@@ -314,10 +314,17 @@ QLineEdit *fileNameEdit(QFileDialog *dialog, QString *seen)
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     if (seen)
         *seen = name ? name->text() : QString();
-    dialog->activateWindow();
-    if (!QTest::qWaitForWindowActive(dialog))
-        qFatal("the save dialog did not become active");
-    name->setFocus(Qt::MouseFocusReason);
+    // On a busy machine the window that opened the dialog can still be
+    // the active one for a moment after the dialog reports itself active.
+    const bool focused = QTest::qWaitFor(
+        [dialog, name] {
+            dialog->activateWindow();
+            name->setFocus(Qt::MouseFocusReason);
+            return name->hasFocus();
+        },
+        5000);
+    if (!focused)
+        qFatal("the save dialog's file name did not take the focus");
     return name;
 }
 
