@@ -518,7 +518,10 @@ void Run::filesOpened()
                            "certificate against it")
                 .arg(cafile));
     const QString userfile = raw("userfile");
-    if (!userfile.isEmpty() && !fileInFolder(userfile)) {
+    if (userfile.isEmpty()) {
+        add(lineOf("userfile"), Severity::Error,
+            QStringLiteral("userfile is not set: the bot stops, having no user file to read or make"));
+    } else if (!fileInFolder(userfile)) {
         add(lineOf("userfile"), Severity::Warning,
             QStringLiteral("the user file \"%1\" is not there yet: the bot stops (\"USER FILE NOT "
                            "FOUND!\") unless started with -m, which makes it; start a new bot once as "

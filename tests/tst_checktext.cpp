@@ -212,6 +212,9 @@ private slots:
         // The bot wants an encryption module even when it loads no module.
         QTest::newRow("no module at all: no encryption, and never on IRC")
             << "set nick x\nset owner y; set userfile u" << "1 error, 1 warning";
+        QTest::newRow("no user file named: the bot has none to read or make")
+            << "set nick x\nset owner y\nloadmodule blowfish\nloadmodule server\nset servers {a}"
+            << "1 error";
         QTest::newRow("irc brings the server module, and so needs a server")
             << "set nick x\nset owner y; set userfile u\nloadmodule blowfish\nloadmodule irc" << "4 error";
     }
