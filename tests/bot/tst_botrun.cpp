@@ -392,6 +392,7 @@ private slots:
         addBothBots("braces and a bracket inside the quotes", typical([] { type("Edit2", "{a} ]"); }));
         addBothBots("$owner in a value", typical([] { type("Edit2", "$owner"); }));
         addBothBots("no owner", typical([] { type("Edit36", ""); }));
+        addBothBots("no user file named", typical([] { type("Edit17", ""); }));
         addBothBots("two listens on one port", typical([] {
             press("RadioButton2");
             type("Edit29", "3333");
