@@ -9,8 +9,9 @@
 //     file gives it again, byte for byte;
 //   - saved in place unchanged, it comes back byte for byte; with a few
 //     controls changed at random, saved in place and opened again, the
-//     pages hold what they held (or, where a value cannot be read back as
-//     typed, what they hold from the file in the program's own layout); no more of its commands changed than of
+//     pages tell the bot what they told it (or, where a value cannot be
+//     read back as typed, what they tell it from the file in the program's
+//     own layout); no more of its commands changed than of
 //     the program's own text, and no line changed but those of a changed
 //     command.
 // A crash, a hang and what the sanitizers find are failures too.
@@ -253,6 +254,17 @@ QStringList commandsOf(const QByteArray &bytes)
     return out;
 }
 
+// The bot's words of each command of the pages' text, one string each.
+QStringList botWordsOf(const QString &text)
+{
+    QStringList out;
+    for (const QString &command : commandsOf(text.toUtf8())) {
+        const auto words = ConfigReader::botWords(command);
+        out << (words ? words->join(QChar(0x1F)) : command);
+    }
+    return out;
+}
+
 QStringList linesOf(const QByteArray &bytes)
 {
     QStringList out;
@@ -346,9 +358,11 @@ void checkKept(const QByteArray &bytes, quint32 seed)
     if (linesGone.size() > changedLines)
         fail("saved in place, a line changed that is no changed command's",
              what + QStringLiteral("\n") + linesGone.join(QLatin1Char('\n')));
-    // Opened again, the pages hold what they held, or (where the reader
-    // cannot take a value back as typed) what they hold when the file is
-    // written in the program's own layout and opened again.
+    // Opened again, the pages say to the bot what they said, or (where the
+    // reader cannot take a value back as typed) what they say when the file
+    // is written in the program's own layout and opened again. (A value
+    // changed in place keeps the file's alignment: blanks the reader may
+    // take into a value written as typed, which the bot does not see.)
     const QByteArray ownSaved = generate(true);
     OpenReport report;
     ConfigReader::Error error;
@@ -357,8 +371,8 @@ void checkKept(const QByteArray &bytes, quint32 seed)
     const QString ownAgain = ownText();
     if (!OpenRoutine::readInto(Form1, saved, &report, &error, {}, false))
         fail("saved in place, the file does not open", what + QStringLiteral("\n") + error.message);
-    const QString now = withoutKept(ownText());
-    if (now != withoutKept(after) && now != withoutKept(ownAgain))
+    const QStringList now = botWordsOf(withoutKept(ownText()));
+    if (now != botWordsOf(withoutKept(after)) && now != botWordsOf(withoutKept(ownAgain)))
         fail("saved in place and opened again, the pages hold other than from the own layout",
              what + QStringLiteral("\n--- from the own layout:\n") + ownAgain + QStringLiteral("\n--- now:\n")
                  + ownText() + QStringLiteral("\n--- saved:\n") + QString::fromUtf8(saved));
