@@ -275,6 +275,7 @@ private slots:
         openAndSave(Tcl(), file);
         QCOMPARE(edit("Edit21")->text(), "text/motd");
         QCOMPARE(edit("Edit63")->text(), "LamestBot");
+        chooseOwnLayout(true);
         QCOMPARE(generate(), golden("default.conf"));
     }
 

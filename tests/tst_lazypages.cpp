@@ -356,6 +356,7 @@ private slots:
         QVERIFY(notes->isBuilt());
         QCOMPARE(edit("Edit2")->text(), "Lamest");
         QCOMPARE(edit("Edit63")->text(), "LamestBot");
+        chooseOwnLayout(true);
         QCOMPARE(generate(), full);
     }
 

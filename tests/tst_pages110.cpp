@@ -481,7 +481,9 @@ private slots:
         QVERIFY2(details.contains("line 27: checkmodule blowfish is written as loadmodule blowfish"),
                  qPrintable(details));
 
-        // Saved unchanged and opened again, it stays as it was saved.
+        // Saved unchanged in the program's own layout and opened again, it
+        // stays as it was saved.
+        chooseOwnLayout(true);
         const QByteArray saved = generate();
         QVERIFY(saved.contains("\r\nset default-ban-time 90\r\n"));
         QVERIFY(saved.contains("\r\nloadmodule blowfish\r\n"));
@@ -533,6 +535,7 @@ private slots:
         QCOMPARE(control<QPlainTextEdit>("Memo79")->toPlainText(),
                  "set vhost4 \"198.51.100.7\"\nset prefer-ipv6 1\nloadmodule blowfish");
         QVERIFY2(details.contains("default-flood-join is written as global-flood-join"), qPrintable(details));
+        chooseOwnLayout(true);
         const QByteArray file = generate();
         QVERIFY(file.contains("\r\nset global-flood-join 2:2\r\n"));
         QVERIFY(file.contains("\r\nset exempt-time 30\r\n"));

@@ -661,6 +661,7 @@ private slots:
         QVERIFY2(report.contains("It is written for Eggdrop 1.10"), qPrintable(report));
         QCOMPARE(control<QComboBox>("ComboBox2")->currentIndex(), 1);
         check();
+        chooseOwnLayout(true);
         const QByteArray saved = generate();
         for (const QByteArray &line : written)
             QVERIFY2(saved.contains("\r\n" + line + "\r\n"), line.constData());
