@@ -339,7 +339,8 @@ bool equivalent(const QString &a, const QString &b)
 } // namespace
 
 std::shared_ptr<const Document> Document::make(const QByteArray &bytes, const ConfigReader::File &file,
-                                               const QString &ownText, BotVersion target)
+                                               const QString &ownText, BotVersion target,
+                                               const QSet<int> &replaced)
 {
     std::shared_ptr<Document> d(new Document);
     d->m_bytes = bytes;
@@ -414,6 +415,8 @@ std::shared_ptr<const Document> Document::make(const QByteArray &bytes, const Co
     const qsizetype owned = d->m_ownCommands.size();
     d->m_origin.fill(-1, owned);
     QList<bool> claimed(d->m_commands.size(), false);
+    for (int o = 0; o < d->m_commands.size(); ++o)
+        claimed[o] = replaced.contains(d->m_commands[o].line);
     QHash<QString, QList<int>> fileByText, fileByKey;
     for (int o = 0; o < d->m_commands.size(); ++o) {
         fileByText[d->m_commands[o].text].append(o);
@@ -428,7 +431,8 @@ std::shared_ptr<const Document> Document::make(const QByteArray &bytes, const Co
         ownByText[d->m_ownCommands[g].text].append(g);
     }
     for (auto it = ownByText.cbegin(); it != ownByText.cend(); ++it) {
-        const QList<int> theirs = fileByText.value(it.key());
+        QList<int> theirs = fileByText.value(it.key());
+        theirs.removeIf([&claimed](int o) { return claimed[o]; });
         const QList<int> &ours = it.value();
         for (qsizetype t = 0; t < std::min(theirs.size(), ours.size()); ++t) {
             const int o = theirs[theirs.size() - 1 - t];

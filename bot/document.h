@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -34,10 +35,13 @@ class Document
 {
 public:
     // `bytes` as opened and `file` what the reader made of them; `ownText`
-    // what the pages wrote right after they read it, for the bot `target`.
-    // Null when the bytes and the reader's text do not line up.
+    // what the pages wrote right after they read it, for the bot `target`;
+    // `replaced` the lines (their first) that a later line setting the same
+    // made count for nothing, which no page read. Null when the bytes and
+    // the reader's text do not line up.
     static std::shared_ptr<const Document> make(const QByteArray &bytes, const ConfigReader::File &file,
-                                                const QString &ownText, BotVersion target);
+                                                const QString &ownText, BotVersion target,
+                                                const QSet<int> &replaced = {});
 
     struct Rendered
     {
