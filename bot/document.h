@@ -92,6 +92,8 @@ private:
     qsizetype tailEnd(int o) const;
     bool aloneBefore(int o) const;
     bool aloneAfter(int o) const;
+    // Comments out the lines of setting `key` that a later line set again.
+    void commentOutReplaced(const QString &key, QList<Edit> *edits, int *order) const;
     void removeEdit(int o, QList<Edit> *edits, const QString &note, int *order) const;
 
     QByteArray m_bytes;
@@ -113,8 +115,10 @@ private:
     QStringList m_ownKeys;
     QList<int> m_origin;
     QList<bool> m_ownExtended; // the command took in the rest of its line
-    // The last command of the file that sets each setting.
+    // The last command of the file that sets each setting, and the lines a
+    // later one set again (live: they count again once it is commented out).
     QHash<QString, int> m_lastSetting;
+    QHash<QString, QList<int>> m_replacedLines;
     BotVersion m_target = BotVersion::Eggdrop18;
 };
 

@@ -339,11 +339,17 @@ void checkKept(const QByteArray &bytes, quint32 seed)
         fail("saved in place with nothing the pages write changed, the file changed", what);
     const QStringList was = commandsOf(bytes), is = commandsOf(saved);
     const QStringList ownWas = commandsOf(before.toUtf8()), ownIs = commandsOf(after.toUtf8());
-    if (missing(was, is).size() > missing(ownWas, ownIs).size()
-        || missing(is, was).size() > missing(ownIs, ownWas).size())
+    // Not counted: a line set again further on, commented out where it
+    // stands once the later line no longer sets its setting (the program's
+    // own text has no such line).
+    QStringList gone = missing(was, is), added = missing(is, was);
+    for (const QString &c : missing(was, is))
+        if (added.removeOne(QLatin1Char('#') + c))
+            gone.removeOne(c);
+    if (gone.size() > missing(ownWas, ownIs).size() || added.size() > missing(ownIs, ownWas).size())
         fail("saved in place, more commands changed than in the program's own text",
-             what + QStringLiteral("\n--- gone:\n") + missing(was, is).join(QLatin1Char('\n'))
-                 + QStringLiteral("\n--- new:\n") + missing(is, was).join(QLatin1Char('\n')));
+             what + QStringLiteral("\n--- gone:\n") + gone.join(QLatin1Char('\n'))
+                 + QStringLiteral("\n--- new:\n") + added.join(QLatin1Char('\n')));
     qsizetype changedLines = 0;
     for (const QString &c : missing(was, is))
         changedLines += c.count(QLatin1Char('\n')) + 1;
