@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QSet>
@@ -265,6 +266,26 @@ QStringList botWordsOf(const QString &text)
     return out;
 }
 
+// What the pages' text tells the bot: each setting's last value (the bot's
+// words), and every other command's words, in order.
+QStringList effectOf(const QString &text)
+{
+    QMap<QString, QString> settings;
+    QStringList others;
+    for (const QString &command : commandsOf(text.toUtf8())) {
+        if (command.startsWith(QLatin1Char('#')))
+            continue;
+        const auto words = ConfigReader::botWords(command);
+        if (words && words->size() == 3 && words->front() == QLatin1String("set"))
+            settings.insert(words->at(1), words->at(2).simplified());
+        else
+            others << (words ? words->join(QChar(0x1F)) : command);
+    }
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        others << it.key() + QLatin1Char('=') + it.value();
+    return others;
+}
+
 QStringList linesOf(const QByteArray &bytes)
 {
     QStringList out;
@@ -366,9 +387,12 @@ void checkKept(const QByteArray &bytes, quint32 seed)
              what + QStringLiteral("\n") + linesGone.join(QLatin1Char('\n')));
     // Opened again, the pages say to the bot what they said, or (where the
     // reader cannot take a value back as typed) what they say when the file
-    // is written in the program's own layout and opened again. (A value
-    // changed in place keeps the file's alignment: blanks the reader may
-    // take into a value written as typed, which the bot does not see.)
+    // is written in the program's own layout and opened again: line by
+    // line but the Custom page's, or (where a value read from another
+    // setting is kept on the Custom page instead) setting by setting, the
+    // last line of each counting. (A value changed in place keeps the
+    // file's alignment: blanks the reader may take into a value written as
+    // typed, which the bot does not see.)
     const QByteArray ownSaved = generate(true);
     OpenReport report;
     ConfigReader::Error error;
@@ -377,8 +401,10 @@ void checkKept(const QByteArray &bytes, quint32 seed)
     const QString ownAgain = ownText();
     if (!OpenRoutine::readInto(Form1, saved, &report, &error, {}, false))
         fail("saved in place, the file does not open", what + QStringLiteral("\n") + error.message);
-    const QStringList now = botWordsOf(withoutKept(ownText()));
-    if (now != botWordsOf(withoutKept(after)) && now != botWordsOf(withoutKept(ownAgain)))
+    const QString now = ownText();
+    const QStringList nowWords = botWordsOf(withoutKept(now)), nowEffect = effectOf(now);
+    if (nowWords != botWordsOf(withoutKept(after)) && nowWords != botWordsOf(withoutKept(ownAgain))
+        && nowEffect != effectOf(after) && nowEffect != effectOf(ownAgain))
         fail("saved in place and opened again, the pages hold other than from the own layout",
              what + QStringLiteral("\n--- from the own layout:\n") + ownAgain + QStringLiteral("\n--- now:\n")
                  + ownText() + QStringLiteral("\n--- saved:\n") + QString::fromUtf8(saved));
