@@ -34,6 +34,7 @@
 #include <QStringDecoder>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -358,7 +359,21 @@ void checkKept(const QByteArray &bytes, quint32 seed)
     const QByteArray saved = generate(false);
     if (before == after && saved != bytes)
         fail("saved in place with nothing the pages write changed, the file changed", what);
+    // A file that is not whole Tcl (a value open over several lines, a
+    // command Tcl cannot split) may be read differently around a changed
+    // value (a bracket it closes): the file opens again, and no more is
+    // asked of it.
     const QStringList was = commandsOf(bytes), is = commandsOf(saved);
+    const bool wholeTcl = std::all_of(was.cbegin(), was.cend(), [](const QString &c) {
+        return c.startsWith(QLatin1Char('#')) || ConfigReader::botWords(c).has_value();
+    });
+    if (!wholeTcl) {
+        OpenReport report;
+        ConfigReader::Error error;
+        if (!OpenRoutine::readInto(Form1, saved, &report, &error, {}, false))
+            fail("saved in place, the file does not open", what + QStringLiteral("\n") + error.message);
+        return;
+    }
     const QStringList ownWas = commandsOf(before.toUtf8()), ownIs = commandsOf(after.toUtf8());
     // Not counted: a line set again further on, commented out where it
     // stands once the later line no longer sets its setting (the program's
