@@ -302,7 +302,10 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
     LineWriter own;
     own.reserve(bytes.size() + 16 * 1024);
     writeFile(pages, own);
-    window->opened()->setDocument(Document::make(bytes, file, own.text(), target));
+    QSet<int> replaced;
+    for (const OpenReport::Line &l : std::as_const(report->replaced))
+        replaced.insert(l.line);
+    window->opened()->setDocument(Document::make(bytes, file, own.text(), target, replaced));
     for (const ConfigCheck::Finding &f : std::as_const(*findings)) {
         if (f.severity == ConfigCheck::Finding::Severity::Error) {
             report->botStopsAt = f.line;

@@ -339,7 +339,8 @@ bool equivalent(const QString &a, const QString &b)
 } // namespace
 
 std::shared_ptr<const Document> Document::make(const QByteArray &bytes, const ConfigReader::File &file,
-                                               const QString &ownText, BotVersion target)
+                                               const QString &ownText, BotVersion target,
+                                               const QSet<int> &replaced)
 {
     std::shared_ptr<Document> d(new Document);
     d->m_bytes = bytes;
@@ -414,6 +415,11 @@ std::shared_ptr<const Document> Document::make(const QByteArray &bytes, const Co
     const qsizetype owned = d->m_ownCommands.size();
     d->m_origin.fill(-1, owned);
     QList<bool> claimed(d->m_commands.size(), false);
+    for (int o = 0; o < d->m_commands.size(); ++o) {
+        claimed[o] = replaced.contains(d->m_commands[o].line);
+        if (claimed[o] && !d->m_commands[o].comment && d->m_commands[o].line == d->m_commands[o].lastLine)
+            d->m_replacedLines[keyOf(d->m_commands[o])].append(o);
+    }
     QHash<QString, QList<int>> fileByText, fileByKey;
     for (int o = 0; o < d->m_commands.size(); ++o) {
         fileByText[d->m_commands[o].text].append(o);
@@ -428,7 +434,8 @@ std::shared_ptr<const Document> Document::make(const QByteArray &bytes, const Co
         ownByText[d->m_ownCommands[g].text].append(g);
     }
     for (auto it = ownByText.cbegin(); it != ownByText.cend(); ++it) {
-        const QList<int> theirs = fileByText.value(it.key());
+        QList<int> theirs = fileByText.value(it.key());
+        theirs.removeIf([&claimed](int o) { return claimed[o]; });
         const QList<int> &ours = it.value();
         for (qsizetype t = 0; t < std::min(theirs.size(), ours.size()); ++t) {
             const int o = theirs[theirs.size() - 1 - t];
@@ -558,6 +565,14 @@ qsizetype Document::lastLineEnd(int o) const
     if (lineEnd > 0 && m_text[lineEnd - 1] == u'\n')
         --lineEnd;
     return lineEnd;
+}
+
+void Document::commentOutReplaced(const QString &key, QList<Edit> *edits, int *order) const
+{
+    // What a line set again further on set counts once that line no longer
+    // sets it: commented out where it stands.
+    for (int r : m_replacedLines.value(key))
+        edits->append({m_commandStart[r], m_commandStart[r], QStringLiteral("#"), (*order)++});
 }
 
 qsizetype Document::tailEnd(int o) const
@@ -770,6 +785,8 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
             // for the bot in the other version's form.
             const bool same = c.text == m_ownCommands[g].text
                               || (o < 0 && !c.comment && equivalent(c.text, m_ownCommands[g].text));
+            if (!same && o >= 0 && c.comment)
+                commentOutReplaced(m_ownKeys[g], &edits, &order);
             if (!same && o >= 0) {
                 QString text = changed(o, c);
                 // A line that now ends with a backslash would join the
@@ -862,6 +879,7 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
                        QStringLiteral("# not read by Eggdrop %1: ").arg(versionNumber(targetNow)), &order);
         } else {
             removeEdit(o, &edits, QString(), &order);
+            commentOutReplaced(m_ownKeys[gone[i]], &edits, &order);
         }
     }
     return apply(std::move(edits));

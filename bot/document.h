@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -34,10 +35,13 @@ class Document
 {
 public:
     // `bytes` as opened and `file` what the reader made of them; `ownText`
-    // what the pages wrote right after they read it, for the bot `target`.
-    // Null when the bytes and the reader's text do not line up.
+    // what the pages wrote right after they read it, for the bot `target`;
+    // `replaced` the lines (their first) that a later line setting the same
+    // made count for nothing, which no page read. Null when the bytes and
+    // the reader's text do not line up.
     static std::shared_ptr<const Document> make(const QByteArray &bytes, const ConfigReader::File &file,
-                                                const QString &ownText, BotVersion target);
+                                                const QString &ownText, BotVersion target,
+                                                const QSet<int> &replaced = {});
 
     struct Rendered
     {
@@ -88,6 +92,8 @@ private:
     qsizetype tailEnd(int o) const;
     bool aloneBefore(int o) const;
     bool aloneAfter(int o) const;
+    // Comments out the lines of setting `key` that a later line set again.
+    void commentOutReplaced(const QString &key, QList<Edit> *edits, int *order) const;
     void removeEdit(int o, QList<Edit> *edits, const QString &note, int *order) const;
 
     QByteArray m_bytes;
@@ -109,8 +115,10 @@ private:
     QStringList m_ownKeys;
     QList<int> m_origin;
     QList<bool> m_ownExtended; // the command took in the rest of its line
-    // The last command of the file that sets each setting.
+    // The last command of the file that sets each setting, and the lines a
+    // later one set again (live: they count again once it is commented out).
     QHash<QString, int> m_lastSetting;
+    QHash<QString, QList<int>> m_replacedLines;
     BotVersion m_target = BotVersion::Eggdrop18;
 };
 

@@ -9,8 +9,9 @@
 //     file gives it again, byte for byte;
 //   - saved in place unchanged, it comes back byte for byte; with a few
 //     controls changed at random, saved in place and opened again, the
-//     pages hold what they held (or, where a value cannot be read back as
-//     typed, what they hold from the file in the program's own layout); no more of its commands changed than of
+//     pages tell the bot what they told it (or, where a value cannot be
+//     read back as typed, what they tell it from the file in the program's
+//     own layout); no more of its commands changed than of
 //     the program's own text, and no line changed but those of a changed
 //     command.
 // A crash, a hang and what the sanitizers find are failures too.
@@ -26,12 +27,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -253,6 +256,37 @@ QStringList commandsOf(const QByteArray &bytes)
     return out;
 }
 
+// The bot's words of each command of the pages' text, one string each.
+QStringList botWordsOf(const QString &text)
+{
+    QStringList out;
+    for (const QString &command : commandsOf(text.toUtf8())) {
+        const auto words = ConfigReader::botWords(command);
+        out << (words ? words->join(QChar(0x1F)) : command);
+    }
+    return out;
+}
+
+// What the pages' text tells the bot: each setting's last value (the bot's
+// words), and every other command's words, in order.
+QStringList effectOf(const QString &text)
+{
+    QMap<QString, QString> settings;
+    QStringList others;
+    for (const QString &command : commandsOf(text.toUtf8())) {
+        if (command.startsWith(QLatin1Char('#')))
+            continue;
+        const auto words = ConfigReader::botWords(command);
+        if (words && words->size() == 3 && words->front() == QLatin1String("set"))
+            settings.insert(words->at(1), words->at(2).simplified());
+        else
+            others << (words ? words->join(QChar(0x1F)) : command);
+    }
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        others << it.key() + QLatin1Char('=') + it.value();
+    return others;
+}
+
 QStringList linesOf(const QByteArray &bytes)
 {
     QStringList out;
@@ -325,13 +359,33 @@ void checkKept(const QByteArray &bytes, quint32 seed)
     const QByteArray saved = generate(false);
     if (before == after && saved != bytes)
         fail("saved in place with nothing the pages write changed, the file changed", what);
+    // A file that is not whole Tcl (a value open over several lines, a
+    // command Tcl cannot split) may be read differently around a changed
+    // value (a bracket it closes): the file opens again, and no more is
+    // asked of it.
     const QStringList was = commandsOf(bytes), is = commandsOf(saved);
+    const bool wholeTcl = std::all_of(was.cbegin(), was.cend(), [](const QString &c) {
+        return c.startsWith(QLatin1Char('#')) || ConfigReader::botWords(c).has_value();
+    });
+    if (!wholeTcl) {
+        OpenReport report;
+        ConfigReader::Error error;
+        if (!OpenRoutine::readInto(Form1, saved, &report, &error, {}, false))
+            fail("saved in place, the file does not open", what + QStringLiteral("\n") + error.message);
+        return;
+    }
     const QStringList ownWas = commandsOf(before.toUtf8()), ownIs = commandsOf(after.toUtf8());
-    if (missing(was, is).size() > missing(ownWas, ownIs).size()
-        || missing(is, was).size() > missing(ownIs, ownWas).size())
+    // Not counted: a line set again further on, commented out where it
+    // stands once the later line no longer sets its setting (the program's
+    // own text has no such line).
+    QStringList gone = missing(was, is), added = missing(is, was);
+    for (const QString &c : missing(was, is))
+        if (added.removeOne(QLatin1Char('#') + c))
+            gone.removeOne(c);
+    if (gone.size() > missing(ownWas, ownIs).size() || added.size() > missing(ownIs, ownWas).size())
         fail("saved in place, more commands changed than in the program's own text",
-             what + QStringLiteral("\n--- gone:\n") + missing(was, is).join(QLatin1Char('\n'))
-                 + QStringLiteral("\n--- new:\n") + missing(is, was).join(QLatin1Char('\n')));
+             what + QStringLiteral("\n--- gone:\n") + gone.join(QLatin1Char('\n'))
+                 + QStringLiteral("\n--- new:\n") + added.join(QLatin1Char('\n')));
     qsizetype changedLines = 0;
     for (const QString &c : missing(was, is))
         changedLines += c.count(QLatin1Char('\n')) + 1;
@@ -346,9 +400,14 @@ void checkKept(const QByteArray &bytes, quint32 seed)
     if (linesGone.size() > changedLines)
         fail("saved in place, a line changed that is no changed command's",
              what + QStringLiteral("\n") + linesGone.join(QLatin1Char('\n')));
-    // Opened again, the pages hold what they held, or (where the reader
-    // cannot take a value back as typed) what they hold when the file is
-    // written in the program's own layout and opened again.
+    // Opened again, the pages say to the bot what they said, or (where the
+    // reader cannot take a value back as typed) what they say when the file
+    // is written in the program's own layout and opened again: line by
+    // line but the Custom page's, or (where a value read from another
+    // setting is kept on the Custom page instead) setting by setting, the
+    // last line of each counting. (A value changed in place keeps the
+    // file's alignment: blanks the reader may take into a value written as
+    // typed, which the bot does not see.)
     const QByteArray ownSaved = generate(true);
     OpenReport report;
     ConfigReader::Error error;
@@ -357,8 +416,10 @@ void checkKept(const QByteArray &bytes, quint32 seed)
     const QString ownAgain = ownText();
     if (!OpenRoutine::readInto(Form1, saved, &report, &error, {}, false))
         fail("saved in place, the file does not open", what + QStringLiteral("\n") + error.message);
-    const QString now = withoutKept(ownText());
-    if (now != withoutKept(after) && now != withoutKept(ownAgain))
+    const QString now = ownText();
+    const QStringList nowWords = botWordsOf(withoutKept(now)), nowEffect = effectOf(now);
+    if (nowWords != botWordsOf(withoutKept(after)) && nowWords != botWordsOf(withoutKept(ownAgain))
+        && nowEffect != effectOf(after) && nowEffect != effectOf(ownAgain))
         fail("saved in place and opened again, the pages hold other than from the own layout",
              what + QStringLiteral("\n--- from the own layout:\n") + ownAgain + QStringLiteral("\n--- now:\n")
                  + ownText() + QStringLiteral("\n--- saved:\n") + QString::fromUtf8(saved));

@@ -481,7 +481,8 @@ private slots:
         QVERIFY2(details.contains("line 27: checkmodule blowfish is written as loadmodule blowfish"),
                  qPrintable(details));
 
-        // Saved in the program's layout and opened again, it stays as it was saved.
+        // Saved unchanged in the program's own layout and opened again, it
+        // stays as it was saved.
         chooseOwnLayout(true);
         const QByteArray saved = generate();
         QVERIFY(saved.contains("\r\nset default-ban-time 90\r\n"));
