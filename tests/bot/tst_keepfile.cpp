@@ -78,12 +78,8 @@ private slots:
         QVERIFY(giveToBot(file110));
         const BotRun run110 = runBot(bot110, folder110.path(), "LamestBot.conf", MainLoop);
         QVERIFY2(run110.problem.isEmpty(), qPrintable(run110.problem));
-        if (run110.stopped || !run110.output.contains(MainLoop)) {
-            std::fputs(run110.output.right(2000).constData(), stderr);
-            QFile::remove(QDir::temp().filePath("keepfile-110.conf"));
-            QFile::copy(file110, QDir::temp().filePath("keepfile-110.conf"));
-        }
-        QVERIFY2(!run110.stopped && run110.output.contains(MainLoop), "Eggdrop 1.10.0 does not start with it");
+        QVERIFY2(!run110.stopped && run110.output.contains(MainLoop),
+                 qPrintable("Eggdrop 1.10.0 does not start with it:\n" + QString::fromUtf8(run110.output.right(2000))));
     }
 };
 
