@@ -302,10 +302,14 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
     LineWriter own;
     own.reserve(bytes.size() + 16 * 1024);
     writeFile(pages, own);
+    LineWriter other;
+    other.reserve(bytes.size() + 16 * 1024);
+    writeFile(pages, other,
+              target == BotVersion::Eggdrop18 ? BotVersion::Eggdrop110 : BotVersion::Eggdrop18);
     QSet<int> replaced;
     for (const OpenReport::Line &l : std::as_const(report->replaced))
         replaced.insert(l.line);
-    window->opened()->setDocument(Document::make(bytes, file, own.text(), target, replaced));
+    window->opened()->setDocument(Document::make(bytes, file, own.text(), target, replaced, other.text()));
     for (const ConfigCheck::Finding &f : std::as_const(*findings)) {
         if (f.severity == ConfigCheck::Finding::Severity::Error) {
             report->botStopsAt = f.line;

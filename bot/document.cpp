@@ -340,7 +340,7 @@ bool equivalent(const QString &a, const QString &b)
 
 std::shared_ptr<const Document> Document::make(const QByteArray &bytes, const ConfigReader::File &file,
                                                const QString &ownText, BotVersion target,
-                                               const QSet<int> &replaced)
+                                               const QSet<int> &replaced, const QString &otherOwnText)
 {
     std::shared_ptr<Document> d(new Document);
     d->m_bytes = bytes;
@@ -408,6 +408,12 @@ std::shared_ptr<const Document> Document::make(const QByteArray &bytes, const Co
         return nullptr;
     d->m_ownCommands = std::move(own.commands);
     d->m_ownExtended = asProgramLines(d->m_ownCommands, ownText, 1);
+    ConfigReader::File other;
+    if (!otherOwnText.isEmpty() && ConfigReader::split(otherOwnText, &other, &error)) {
+        asProgramLines(other.commands, otherOwnText, 1);
+        for (const Command &c : std::as_const(other.commands))
+            d->m_otherOwn.insert(c.text);
+    }
     d->m_ownLineStart.append(0);
     for (qsizetype i = 0; i < ownText.size(); ++i)
         if (ownText[i] == u'\n')
@@ -820,6 +826,16 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
                 lastPaired = g;
                 continue;
             }
+        }
+        // A setting, module or comment the file does not have, as the
+        // pages wrote it for the other bot right after the open: a change
+        // of version is no change of it, and the file is not given it.
+        if ((g < 0 || m_origin[g] < 0) && targetNow != m_target && m_otherOwn.contains(c.text)) {
+            const QString key = keyOf(c);
+            if (key.startsWith(QLatin1Char('#'))
+                || (key.startsWith(QLatin1String("set ")) && key != QLatin1String("set servers"))
+                || key.startsWith(QLatin1String("module ")))
+                continue;
         }
         {
             const QString line = written(c) + (joinsNext(written(c)) ? QStringLiteral("\n") : QString());

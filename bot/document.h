@@ -41,7 +41,8 @@ public:
     // the reader's text do not line up.
     static std::shared_ptr<const Document> make(const QByteArray &bytes, const ConfigReader::File &file,
                                                 const QString &ownText, BotVersion target,
-                                                const QSet<int> &replaced = {});
+                                                const QSet<int> &replaced = {},
+                                                const QString &otherOwnText = {});
 
     struct Rendered
     {
@@ -120,6 +121,9 @@ private:
     QHash<QString, int> m_lastSetting;
     QHash<QString, QList<int>> m_replacedLines;
     BotVersion m_target = BotVersion::Eggdrop18;
+    // The commands of the pages' text at the open written for the other
+    // bot: what a change of version alone makes them write.
+    QSet<QString> m_otherOwn;
 };
 
 // The lines of `bytes`, each with its own line end (CR LF, LF or a lone CR,

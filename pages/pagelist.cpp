@@ -56,8 +56,12 @@ QList<SettingsPage *> createSettingsPages(QObject *owner, BotTarget *target)
 
 void writeFile(const QList<SettingsPage *> &pages, LineWriter &w)
 {
-    if (!pages.isEmpty())
-        w.setTarget(pages.constFirst()->target());
+    writeFile(pages, w, pages.isEmpty() ? BotVersion::Eggdrop18 : pages.constFirst()->target());
+}
+
+void writeFile(const QList<SettingsPage *> &pages, LineWriter &w, BotVersion target)
+{
+    w.setTarget(target);
     for (SettingsPage *page : pages)
         page->write(w);
 }

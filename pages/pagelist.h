@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include "botversion.h"
+
 class BotTarget;
 class LineWriter;
 class QObject;
@@ -16,5 +18,6 @@ class SettingsPage;
 QList<SettingsPage *> createSettingsPages(QObject *owner, BotTarget *target);
 
 // The whole configuration file, section by section, as the pages stand,
-// for the pages' target bot.
+// for the pages' target bot (or for `target`).
 void writeFile(const QList<SettingsPage *> &pages, LineWriter &w);
+void writeFile(const QList<SettingsPage *> &pages, LineWriter &w, BotVersion target);

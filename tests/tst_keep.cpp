@@ -321,6 +321,25 @@ private slots:
                  qPrintable(QString::fromUtf8(missing(a, b).join("|"))));
         QVERIFY2(linesGone(b, a) <= linesGone(ownB, ownA) + linesGone(a, b),
                  qPrintable(QString::fromUtf8(missing(b, a).join("|"))));
+        // A setting the file does not name is not given it by the switch:
+        // the other bot takes its default as the pages write it.
+        const auto bare = [](QByteArray name) {
+            for (const char *prefix : {"global-", "default-"})
+                if (name.startsWith(prefix))
+                    return name.mid(int(qstrlen(prefix)));
+            return name;
+        };
+        QSet<QByteArray> named;
+        for (const QByteArray &c : a) {
+            const QByteArrayList w = c.simplified().split(' ');
+            if (w.size() > 1 && (w[0] == "set" || w[0] == "#set"))
+                named.insert(bare(w[1]));
+        }
+        for (const QByteArray &c : missing(b, a)) {
+            const QByteArrayList w = c.simplified().split(' ');
+            if (w.size() > 1 && (w[0] == "set" || w[0] == "#set") && w[1] != "servers")
+                QVERIFY2(named.contains(bare(w[1])), c.constData());
+        }
         chooseBotVersion(was);
         QCOMPARE(generate(), original);
     }
