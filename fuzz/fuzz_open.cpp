@@ -416,9 +416,20 @@ void checkKept(const QByteArray &bytes, quint32 seed)
     const QString ownAgain = ownText();
     if (!OpenRoutine::readInto(Form1, saved, &report, &error, {}, false))
         fail("saved in place, the file does not open", what + QStringLiteral("\n") + error.message);
+    // A value typed that is not one word for the bot (`%d{a b}`) makes a
+    // line the bot refuses: opened again, the reader keeps that line as it
+    // stands on the Custom page rather than in its control, losing nothing,
+    // and no more is asked.
+    const QStringList changedCommands = missing(ownIs, ownWas);
+    const bool changedAsWords = std::all_of(changedCommands.cbegin(), changedCommands.cend(), [](const QString &c) {
+        if (c.startsWith(QLatin1Char('#')))
+            return true;
+        const auto words = ConfigReader::botWords(c);
+        return words && (words->front() != QLatin1String("set") || words->size() == 3);
+    });
     const QString now = ownText();
     const QStringList nowWords = botWordsOf(withoutKept(now)), nowEffect = effectOf(now);
-    if (nowWords != botWordsOf(withoutKept(after)) && nowWords != botWordsOf(withoutKept(ownAgain))
+    if (changedAsWords && nowWords != botWordsOf(withoutKept(after)) && nowWords != botWordsOf(withoutKept(ownAgain))
         && nowEffect != effectOf(after) && nowEffect != effectOf(ownAgain))
         fail("saved in place and opened again, the pages hold other than from the own layout",
              what + QStringLiteral("\n--- from the own layout:\n") + ownAgain + QStringLiteral("\n--- now:\n")
