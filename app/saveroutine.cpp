@@ -92,9 +92,9 @@ Result writeFile(const QString &path, const QByteArray &bytes, bool secret)
     // it is the owner's alone, as the bot keeps its user file.
     const int fd = file.handle();
     if (replacing) {
-        if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 && ::fchown(fd, uid_t(-1), replaced.st_gid) != 0) {
-            // not the user's to give: the file is the user's
-        }
+        // Where neither is the user's to give, the file stays the user's.
+        if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+            (void)::fchown(fd, uid_t(-1), replaced.st_gid);
         ::fchmod(fd, replaced.st_mode & 07777);
     } else if (secret) {
         ::fchmod(fd, S_IRUSR | S_IWUSR);

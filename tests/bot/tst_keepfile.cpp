@@ -57,27 +57,32 @@ private slots:
         type("Edit18", "help/");
         type("Edit19", "text/");
         type("Edit25", "modules/");
+        // Saved with the main window into a bot folder of its own, and run.
+        const auto saveAndRun = [](const Bot &bot, const QTemporaryDir &folder, BotRun *run) {
+            QVERIFY(makeBotFolder(bot, folder.path(), true));
+            const QString file = QDir(folder.path()).filePath("LamestBot.conf");
+            saveWithMainWindow(file);
+            QVERIFY(giveToBot(file));
+            *run = runBot(bot, folder.path(), "LamestBot.conf", MainLoop);
+            QVERIFY2(run->problem.isEmpty(), qPrintable(run->problem));
+        };
         QTemporaryDir folder18;
-        QVERIFY(makeBotFolder(bot18, folder18.path(), true));
-        const QString file18 = QDir(folder18.path()).filePath("LamestBot.conf");
-        saveWithMainWindow(file18);
-        QVERIFY(giveToBot(file18));
-        const BotRun run18 = runBot(bot18, folder18.path(), "LamestBot.conf", MainLoop);
-        QVERIFY2(run18.problem.isEmpty(), qPrintable(run18.problem));
+        BotRun run18;
+        saveAndRun(bot18, folder18, &run18);
+        if (QTest::currentTestFailed())
+            return;
         if (run18.stopped || !run18.output.contains(MainLoop))
             QSKIP(qPrintable("Eggdrop 1.8.4 does not start with it: " + QString::fromUtf8(run18.output.right(400))));
 
         stopApp();
         startApp();
-        openWithMainWindow(file18);
+        openWithMainWindow(QDir(folder18.path()).filePath("LamestBot.conf"));
         chooseBotVersion(1);
         QTemporaryDir folder110;
-        QVERIFY(makeBotFolder(bot110, folder110.path(), true));
-        const QString file110 = QDir(folder110.path()).filePath("LamestBot.conf");
-        saveWithMainWindow(file110);
-        QVERIFY(giveToBot(file110));
-        const BotRun run110 = runBot(bot110, folder110.path(), "LamestBot.conf", MainLoop);
-        QVERIFY2(run110.problem.isEmpty(), qPrintable(run110.problem));
+        BotRun run110;
+        saveAndRun(bot110, folder110, &run110);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(!run110.stopped && run110.output.contains(MainLoop),
                  qPrintable("Eggdrop 1.10.0 does not start with it:\n" + QString::fromUtf8(run110.output.right(2000))));
     }
