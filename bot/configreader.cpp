@@ -1,6 +1,5 @@
 #include "configreader.h"
 
-#include <QElapsedTimer>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -133,7 +132,6 @@ public:
         : s(utf8.constData()), n(utf8.size()), m_file(file), m_error(error),
           m_budget(s, n, fewBrackets), m_progress(progress)
     {
-        m_clock.start();
     }
 
     bool run();
@@ -156,7 +154,6 @@ private:
     Error *m_error;
     BracketBudget m_budget;
     const Progress &m_progress;
-    QElapsedTimer m_clock; // since progress was last told
 
     int m_line = 1;
     qsizetype m_counted = 0;          // m_line is the line of this position
@@ -395,12 +392,11 @@ bool Reader::run()
             pos += s[pos] == '\\' ? 2 : 1;
         if (pos >= n)
             break;
-        if ((counter & 1023) == 0 && m_progress && m_clock.elapsed() >= 15) {
-            if (!m_progress(pos, n)) {
-                *m_error = {0, QString(), true};
-                return false;
-            }
-            m_clock.restart();
+        // Every so many commands, not every so many milliseconds: the same
+        // file is told the same way each time it is read.
+        if ((counter & 4095) == 0 && m_progress && !m_progress(pos, n)) {
+            *m_error = {0, QString(), true};
+            return false;
         }
         m_budget.passed(pos);
         Command command;

@@ -73,8 +73,8 @@ struct Error
 // real one (Debian's sample is 60 KB), and still read in a few seconds.
 constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
-// Told how far the reader is, in bytes of its text, every few
-// milliseconds; returns false to stop it.
+// Told how far the reader is, in bytes of its text, every few thousand
+// commands (a few milliseconds); returns false to stop it.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
 // Splits a configuration file into commands. Returns false with `error`

@@ -331,7 +331,7 @@ void checkKept(const QByteArray &bytes, quint32 seed)
              QString::fromUtf8(generate(false)));
     QRandomGenerator random(seed);
     const QString before = ownText();
-    QStringList changes;
+    QStringList changes, typed;
     QList<QLineEdit *> edits;
     QList<QAbstractButton *> boxes;
     for (SettingsPage *page : Form1->settingsPages())
@@ -348,6 +348,7 @@ void checkKept(const QByteArray &bytes, quint32 seed)
             QLineEdit *e = edits[random.bounded(edits.size())];
             e->setText(randomValue(random));
             changes << e->objectName() + QLatin1Char('=') + e->text();
+            typed << e->text();
         } else if (!boxes.isEmpty()) {
             QAbstractButton *b = boxes[random.bounded(boxes.size())];
             b->setChecked(!b->isChecked());
@@ -378,11 +379,32 @@ void checkKept(const QByteArray &bytes, quint32 seed)
     // Not counted: a line set again further on, commented out where it
     // stands once the later line no longer sets its setting (the program's
     // own text has no such line).
+    // Nor a comment after a command on its line (`loadmodule ctcp ; # CTCP`),
+    // which becomes part of the line when the command is commented out.
     QStringList gone = missing(was, is), added = missing(is, was);
     for (const QString &c : missing(was, is))
         if (added.removeOne(QLatin1Char('#') + c))
             gone.removeOne(c);
-    if (gone.size() > missing(ownWas, ownIs).size() || added.size() > missing(ownIs, ownWas).size())
+    for (const QString &c : std::as_const(added)) {
+        if (!c.startsWith(QLatin1Char('#')))
+            continue;
+        ConfigReader::File line;
+        ConfigReader::Error error;
+        if (!ConfigReader::read(c.mid(1).toUtf8(), &line, &error))
+            continue;
+        for (qsizetype i = 1; i < line.commands.size(); ++i)
+            if (line.commands[i].text.startsWith(QLatin1Char('#')))
+                gone.removeOne(line.commands[i].text);
+    }
+    // A value typed that is not whole by itself (`{é`, a lone quote) runs
+    // on into the lines after its own, whichever they are in either layout:
+    // what those lines do changes with where it stands, and the counts are
+    // not compared.
+    const bool typedWhole = std::all_of(typed.cbegin(), typed.cend(), [](const QString &v) {
+        return Tcl_CommandComplete((QStringLiteral("set x ") + v).toUtf8().constData()) != 0;
+    });
+    if (typedWhole
+        && (gone.size() > missing(ownWas, ownIs).size() || added.size() > missing(ownIs, ownWas).size()))
         fail("saved in place, more commands changed than in the program's own text",
              what + QStringLiteral("\n--- gone:\n") + gone.join(QLatin1Char('\n'))
                  + QStringLiteral("\n--- new:\n") + added.join(QLatin1Char('\n')));
