@@ -1087,8 +1087,8 @@ bool holdsPassword(const QString &text)
         while (line.startsWith(u'#'))
             line = line.sliced(1).trimmed();
         const QList<QStringView> words = line.split(u' ', Qt::SkipEmptyParts);
-        if (words.size() >= 3 && words[0] == u"set" && words[1] == u"sasl-password") {
-            const QString value = inner(line.sliced(line.indexOf(u"sasl-password") + 13).trimmed().toString());
+        if (words.size() >= 3 && words[0] == u"set" && words[1].contains(u"password")) {
+            const QString value = inner(line.sliced(words[1].data() - line.data() + words[1].size()).trimmed().toString());
             if (!value.isEmpty())
                 return true;
         } else if (words.size() >= 5 && words[0] == u"server" && words[1] == u"add") {

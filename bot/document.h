@@ -130,6 +130,7 @@ private:
 // as the bot ends a line), the last one perhaps with none.
 QList<QByteArray> linesWithEnds(const QByteArray &bytes);
 
-// Whether a configuration text holds a password: SASL's, a server's (in
-// `server add` lines or the servers list), commented out or not.
+// Whether a configuration text holds a password: a setting's named for one
+// (SASL's), a server's (in `server add` lines or the servers list),
+// commented out or not.
 bool holdsPassword(const QString &text);

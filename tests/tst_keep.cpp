@@ -457,6 +457,15 @@ private slots:
         const QString plain = dir.filePath("plain.conf");
         saveWithMainWindow(plain);
         QCOMPARE(modeOf(plain), 0644);
+        // A password of the user's own, on the Custom page.
+        auto *custom = control<QPlainTextEdit>("Memo79");
+        showPageOf(custom);
+        custom->moveCursor(QTextCursor::End);
+        QTest::keyClick(custom, Qt::Key_Return);
+        QTest::keyClicks(custom, "set nickserv-password \"pw\"");
+        const QString own = dir.filePath("own.conf");
+        saveWithMainWindow(own);
+        QCOMPARE(modeOf(own), 0600);
         addServer("irc.example.net", "6667", "secret");
         const QString secret = dir.filePath("secret.conf");
         saveWithMainWindow(secret);
