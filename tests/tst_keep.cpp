@@ -87,6 +87,23 @@ QList<QByteArray> commandsOf(const QByteArray &bytes)
     return commands;
 }
 
+// The commands of `was` that `is` lacks, but for a comment after a command
+// on its line (`loadmodule ctcp ; # CTCP`): it is part of the line when
+// the command is commented out.
+QList<QByteArray> commandsGone(const QList<QByteArray> &was, const QList<QByteArray> &is)
+{
+    QList<QByteArray> gone = missing(was, is);
+    for (const QByteArray &c : missing(is, was)) {
+        ConfigReader::File line;
+        ConfigReader::Error error;
+        if (c.startsWith('#') && ConfigReader::read(c.mid(1), &line, &error))
+            for (qsizetype i = 1; i < line.commands.size(); ++i)
+                if (line.commands[i].text.startsWith('#'))
+                    gone.removeOne(line.commands[i].text.toUtf8());
+    }
+    return gone;
+}
+
 // The lines that say something: an empty line that keeps a line ending in
 // a backslash from the next is no change.
 QList<QByteArray> said(QList<QByteArray> lines)
@@ -160,20 +177,21 @@ QStringList changeAFew(QRandomGenerator &random)
     return done;
 }
 
-QString sample110()
+// A file of the 1.10 release's archive (beside the repository), taken out
+// once: empty when the archive is not at hand.
+QString from110(const QString &member)
 {
-    static QString path;
-    static bool looked = false;
-    if (!looked) {
-        looked = true;
-        static QTemporaryDir dir;
-        const QString archive = QStringLiteral(QUILLMARSH_TEST_DATA "/../../../shared/eggdrop-1.10.0.tar.xz");
-        if (QFileInfo::exists(archive)) {
-            QProcess tar;
-            tar.start("tar", {"-xJOf", archive, "eggdrop-1.10.0/eggdrop.conf"});
-            if (tar.waitForFinished(60000) && tar.exitCode() == 0)
-                path = tempFile(dir, "eggdrop-1.10.conf", tar.readAllStandardOutput());
-        }
+    static QTemporaryDir dir;
+    static QHash<QString, QString> paths;
+    if (paths.contains(member))
+        return paths[member];
+    QString &path = paths[member];
+    const QString archive = QStringLiteral(QUILLMARSH_TEST_DATA "/../../../shared/eggdrop-1.10.0.tar.xz");
+    if (QFileInfo::exists(archive)) {
+        QProcess tar;
+        tar.start("tar", {"-xJOf", archive, "eggdrop-1.10.0/" + member});
+        if (tar.waitForFinished(60000) && tar.exitCode() == 0)
+            path = tempFile(dir, QString(member).replace('/', '-'), tar.readAllStandardOutput());
     }
     return path;
 }
@@ -196,7 +214,11 @@ private slots:
         QTest::newRow("Debian's sample") << "/usr/share/doc/eggdrop-data/examples/eggdrop.conf" << quint32(0);
         QTest::newRow("Debian's basic sample")
             << "/usr/share/doc/eggdrop-data/examples/eggdrop-basic.conf" << quint32(0);
-        QTest::newRow("1.10's sample") << "1.10" << quint32(0);
+        // 1.10's samples, and Tcl its scripts hold, which a file may hold too.
+        for (const char *member : {"eggdrop.conf", "eggdrop-basic.conf", "scripts/alltools.tcl",
+                                   "scripts/userinfo.tcl", "scripts/compat.tcl"})
+            QTest::newRow(qPrintable(QStringLiteral("1.10's %1").arg(member))) << QStringLiteral("1.10:") + member
+                                                                               << quint32(0);
         for (quint32 seed = 1; seed <= 4; ++seed)
             QTest::newRow(qPrintable(QStringLiteral("random state %1").arg(seed))) << QString() << seed;
     }
@@ -208,8 +230,8 @@ private slots:
         QFETCH(QString, path);
         QFETCH(quint32, state);
         QTemporaryDir dir;
-        if (path == "1.10")
-            path = sample110();
+        if (path.startsWith("1.10:"))
+            path = from110(path.mid(5));
         if (state) {
             // A file the program wrote, from a random state of the controls.
             QRandomGenerator random(state);
@@ -259,9 +281,9 @@ private slots:
             const QList<QByteArray> was = commandsOf(original), is = commandsOf(written);
             const QList<QByteArray> ownWas = commandsOf(before.toUtf8()), ownIs = commandsOf(after.toUtf8());
             auto diff = [](const QList<QByteArray> &lines) { return QString::fromUtf8(lines.join("|")); };
-            QVERIFY2(linesGone(was, is) <= linesGone(ownWas, ownIs),
+            QVERIFY2(commandsGone(was, is).size() <= linesGone(ownWas, ownIs),
                      qPrintable(QStringLiteral("%1: commands gone %2, from the own text %3")
-                                    .arg(what, diff(missing(was, is)), diff(missing(ownWas, ownIs)))));
+                                    .arg(what, diff(commandsGone(was, is)), diff(missing(ownWas, ownIs)))));
             QVERIFY2(linesGone(is, was) <= linesGone(ownIs, ownWas),
                      qPrintable(QStringLiteral("%1: commands new %2, in the own text %3")
                                     .arg(what, diff(missing(is, was)), diff(missing(ownIs, ownWas)))));
@@ -300,7 +322,7 @@ private slots:
     {
         QFETCH(QString, path);
         if (path == "1.10")
-            path = sample110();
+            path = from110("eggdrop.conf");
         if (path.isEmpty() || !QFileInfo::exists(path))
             QSKIP("the sample file is not at hand");
         const QByteArray original = readFile(path);
