@@ -788,9 +788,13 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
         if (g >= 0) {
             const int o = m_origin[g];
             // Unchanged, or (for a line the file does not have) the same
-            // for the bot in the other version's form.
+            // for the bot in the other version's form, or a comment that
+            // differs only as the other version's form at the open did
+            // (which neither bot reads).
             const bool same = c.text == m_ownCommands[g].text
-                              || (o < 0 && !c.comment && equivalent(c.text, m_ownCommands[g].text));
+                              || (o < 0 && !c.comment && equivalent(c.text, m_ownCommands[g].text))
+                              || (targetNow != m_target && c.comment && m_ownCommands[g].comment
+                                  && m_otherOwn.contains(c.text));
             if (!same && o >= 0 && c.comment)
                 commentOutReplaced(m_ownKeys[g], &edits, &order);
             if (!same && o >= 0) {

@@ -316,13 +316,14 @@ private slots:
         QTest::newRow("Debian's basic sample") << "/usr/share/doc/eggdrop-data/examples/eggdrop-basic.conf";
         QTest::newRow("default.conf") << QStringLiteral(QUILLMARSH_TEST_DATA "/default.conf");
         QTest::newRow("handwritten.conf") << QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf");
-        QTest::newRow("1.10's sample") << "1.10";
+        QTest::newRow("1.10's sample") << "1.10:eggdrop.conf";
+        QTest::newRow("1.10's basic sample") << "1.10:eggdrop-basic.conf";
     }
     void versionSwitch()
     {
         QFETCH(QString, path);
-        if (path == "1.10")
-            path = from110("eggdrop.conf");
+        if (path.startsWith("1.10:"))
+            path = from110(path.mid(5));
         if (path.isEmpty() || !QFileInfo::exists(path))
             QSKIP("the sample file is not at hand");
         const QByteArray original = readFile(path);
@@ -343,6 +344,9 @@ private slots:
                  qPrintable(QString::fromUtf8(missing(a, b).join("|"))));
         QVERIFY2(linesGone(b, a) <= linesGone(ownB, ownA) + linesGone(a, b),
                  qPrintable(QString::fromUtf8(missing(b, a).join("|"))));
+        // A comment stays as it is: neither bot reads it.
+        for (const QByteArray &c : commandsGone(a, b))
+            QVERIFY2(!c.startsWith('#'), c.constData());
         // A setting the file does not name is not given it by the switch:
         // the other bot takes its default as the pages write it.
         const auto bare = [](QByteArray name) {
