@@ -177,6 +177,17 @@ QStringList changeAFew(QRandomGenerator &random)
     return done;
 }
 
+// With KEEP_DUMP set, the texts a case compares are left in the temporary
+// folder under `name`, to be looked at when it fails.
+void dump(const char *name, const QByteArray &bytes)
+{
+    if (!qEnvironmentVariableIsSet("KEEP_DUMP"))
+        return;
+    QFile f(QDir::temp().filePath(QString::fromLatin1(name)));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
 // A file of the 1.10 release's archive (beside the repository), taken out
 // once: empty when the archive is not at hand.
 QString from110(const QString &member)
@@ -257,23 +268,16 @@ private slots:
             stopApp();
             startApp();
             openWithMainWindow(path);
-            if (qEnvironmentVariableIsSet("KEEP_DUMP"))
-                QFile::remove(QDir::temp().filePath("keep-original.conf")), QFile::copy(path, QDir::temp().filePath("keep-original.conf"));
             const QString before = ownText();
             const QStringList changes = changeAFew(random);
             const QString after = ownText();
             QFile::remove(saved);
             saveWithMainWindow(saved);
             const QByteArray written = readFile(saved);
-            if (qEnvironmentVariableIsSet("KEEP_DUMP")) {
-                for (const auto &[name, text] : {std::pair{"keep-own0.conf", before}, {"keep-own1.conf", after}}) {
-                    QFile f(QDir::temp().filePath(name));
-                    if (f.open(QIODevice::WriteOnly))
-                        f.write(text.toUtf8());
-                }
-                QFile::remove(QDir::temp().filePath("keep-saved.conf"));
-                QFile::copy(saved, QDir::temp().filePath("keep-saved.conf"));
-            }
+            dump("keep-original.conf", original);
+            dump("keep-own0.conf", before.toUtf8());
+            dump("keep-own1.conf", after.toUtf8());
+            dump("keep-saved.conf", written);
             const QString what = changes.join(", ");
 
             // No more commands changed than in the program's own text, and
@@ -333,11 +337,7 @@ private slots:
         chooseBotVersion(1 - was);
         const QString after = ownText();
         const QByteArray switched = generate();
-        if (qEnvironmentVariableIsSet("KEEP_DUMP")) {
-            QFile f(QDir::temp().filePath("keep-switched.conf"));
-            if (f.open(QIODevice::WriteOnly))
-                f.write(switched);
-        }
+        dump("keep-switched.conf", switched);
         const QList<QByteArray> a = commandsOf(original), b = commandsOf(switched);
         const QList<QByteArray> ownA = commandsOf(before.toUtf8()), ownB = commandsOf(after.toUtf8());
         QVERIFY2(linesGone(a, b) <= linesGone(ownA, ownB),
