@@ -177,6 +177,21 @@ QStringList changeAFew(QRandomGenerator &random)
     return done;
 }
 
+// A file the program wrote, from a random state of the controls, for
+// Eggdrop 1.10 when the seed is even, in `dir`; the program started again.
+QString stateFile(const QTemporaryDir &dir, quint32 seed)
+{
+    if (seed % 2 == 0)
+        chooseBotVersion(1);
+    QRandomGenerator random(seed);
+    for (int n = 0; n < 12; ++n)
+        changeAFew(random);
+    const QString path = tempFile(dir, "state.conf", generate());
+    stopApp();
+    startApp();
+    return path;
+}
+
 // With KEEP_DUMP set, the texts a case compares are left in the temporary
 // folder under `name`, to be looked at when it fails.
 void dump(const char *name, const QByteArray &bytes)
@@ -243,16 +258,8 @@ private slots:
         QTemporaryDir dir;
         if (path.startsWith("1.10:"))
             path = from110(path.mid(5));
-        if (state) {
-            // A file the program wrote, from a random state of the controls.
-            QRandomGenerator random(state);
-            for (int n = 0; n < 12; ++n)
-                changeAFew(random);
-            const QByteArray bytes = generate();
-            path = tempFile(dir, "state.conf", bytes);
-            stopApp();
-            startApp();
-        }
+        if (state)
+            path = stateFile(dir, state);
         if (path.isEmpty() || !QFileInfo::exists(path))
             QSKIP("the sample file is not at hand");
         const QByteArray original = readFile(path);
@@ -322,17 +329,23 @@ private slots:
         QTest::newRow("handwritten.conf") << QStringLiteral(QUILLMARSH_TEST_DATA "/handwritten.conf");
         QTest::newRow("1.10's sample") << "1.10:eggdrop.conf";
         QTest::newRow("1.10's basic sample") << "1.10:eggdrop-basic.conf";
+        for (quint32 seed = 1; seed <= 8; ++seed)
+            QTest::newRow(qPrintable(QStringLiteral("random state %1").arg(seed))) << QStringLiteral("state:%1").arg(seed);
     }
     void versionSwitch()
     {
         QFETCH(QString, path);
+        QTemporaryDir dir;
         if (path.startsWith("1.10:"))
             path = from110(path.mid(5));
+        else if (path.startsWith("state:"))
+            path = stateFile(dir, path.mid(6).toUInt());
         if (path.isEmpty() || !QFileInfo::exists(path))
             QSKIP("the sample file is not at hand");
         const QByteArray original = readFile(path);
         openWithMainWindow(path);
         const int was = control<QComboBox>("ComboBox2")->currentIndex();
+        const QString network = control<QComboBox>("ComboBox1")->currentText();
         const QString before = ownText();
         chooseBotVersion(1 - was);
         const QString after = ownText();
@@ -344,9 +357,18 @@ private slots:
                  qPrintable(QString::fromUtf8(missing(a, b).join("|"))));
         QVERIFY2(linesGone(b, a) <= linesGone(ownB, ownA) + linesGone(a, b),
                  qPrintable(QString::fromUtf8(missing(b, a).join("|"))));
-        // A comment stays as it is: neither bot reads it.
-        for (const QByteArray &c : commandsGone(a, b))
-            QVERIFY2(!c.startsWith('#'), c.constData());
+        // A comment stays as it is (neither bot reads it), but for a
+        // setting the other bot's form writes, commented in.
+        QSet<QByteArray> setNow;
+        for (const QByteArray &c : missing(b, a)) {
+            const QByteArrayList w = c.simplified().split(' ');
+            if (w.size() > 1 && w[0] == "set")
+                setNow.insert(w[1]);
+        }
+        for (const QByteArray &c : commandsGone(a, b)) {
+            const QByteArrayList w = c.simplified().split(' ');
+            QVERIFY2(!c.startsWith('#') || (w.size() > 1 && w[0] == "#set" && setNow.contains(w[1])), c.constData());
+        }
         // A setting the file does not name is not given it by the switch:
         // the other bot takes its default as the pages write it.
         const auto bare = [](QByteArray name) {
@@ -367,7 +389,14 @@ private slots:
                 QVERIFY2(named.contains(bare(w[1])), c.constData());
         }
         chooseBotVersion(was);
-        QCOMPARE(generate(), original);
+        dump("keep-original.conf", original);
+        dump("keep-back.conf", generate());
+        // A network 1.8 has no number for comes back as Other, as the
+        // switch's report said: the file is not what it was.
+        if (control<QComboBox>("ComboBox1")->currentText() == network)
+            QCOMPARE(generate(), original);
+        else
+            QCOMPARE(control<QComboBox>("ComboBox1")->currentText(), QStringLiteral("Other"));
     }
 
     // The preview shows the file as it will be saved; its box writes the
