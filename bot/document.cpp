@@ -861,7 +861,16 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
             // what the file says.
             const int later = m_lastSetting.value(keyOf(c), -1);
             const auto insertAfter = [&](int o) {
-                const qsizetype at = m_lineStart[m_commands[o].lastLine];
+                // After the line a backslash at the end of the command's
+                // last line joins to it, too.
+                int next = m_commands[o].lastLine; // 0-based: the line after
+                while (next < m_lines.size()
+                       && joinsNext(QStringView(m_text)
+                                        .sliced(m_lineStart[next - 1], m_lineStart[next] - m_lineStart[next - 1])
+                                        .chopped(m_text[m_lineStart[next] - 1] == u'\n' ? 1 : 0)
+                                        .toString()))
+                    ++next;
+                const qsizetype at = m_lineStart[next];
                 if (at == m_text.size() && !m_text.endsWith(u'\n'))
                     edits.append({at, at, u'\n' + line, order++});
                 else

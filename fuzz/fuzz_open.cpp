@@ -7,6 +7,8 @@
 //     line a page holds comes back in the file saved in the program's own
 //     layout with the same words for the bot; and opening and saving that
 //     file gives it again, byte for byte;
+//   - turned to the other bot and back with nothing lost, saved in place,
+//     it comes back byte for byte;
 //   - saved in place unchanged, it comes back byte for byte; with a few
 //     controls changed at random, saved in place and opened again, the
 //     pages tell the bot what they told it (or, where a value cannot be
@@ -43,6 +45,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "bottarget.h"
 #include "document.h"
 #include "linewriter.h"
 #include "listeditor.h"
@@ -418,7 +421,18 @@ void checkKept(const QByteArray &bytes, quint32 seed)
         return !decoder.hasError();
     };
     const QByteArray asSaved = !utf8(bytes) && utf8(saved) ? QString::fromLatin1(bytes).toUtf8() : bytes;
-    const QStringList linesGone = missing(linesOf(asSaved), linesOf(saved));
+    // The file's last line, without a line end, gains one when a line goes
+    // in after it.
+    QStringList linesWas = linesOf(asSaved);
+    const QStringList linesNow = linesOf(saved);
+    if (!linesWas.isEmpty() && !asSaved.endsWith('\n') && !asSaved.endsWith('\r')
+        && !linesNow.contains(linesWas.last()))
+        for (const char *end : {"\n", "\r\n", "\r"})
+            if (linesNow.contains(linesWas.last() + QLatin1String(end))) {
+                linesWas.last() += QLatin1String(end);
+                break;
+            }
+    const QStringList linesGone = missing(linesWas, linesNow);
     if (linesGone.size() > changedLines)
         fail("saved in place, a line changed that is no changed command's",
              what + QStringLiteral("\n") + linesGone.join(QLatin1Char('\n')));
@@ -456,6 +470,28 @@ void checkKept(const QByteArray &bytes, quint32 seed)
         fail("saved in place and opened again, the pages hold other than from the own layout",
              what + QStringLiteral("\n--- from the own layout:\n") + ownAgain + QStringLiteral("\n--- now:\n")
                  + ownText() + QStringLiteral("\n--- saved:\n") + QString::fromUtf8(saved));
+}
+
+// Opened, turned to the other bot and back, with nothing the other bot
+// could not take: saved in place, the same bytes.
+void checkSwitchedBack(const QByteArray &bytes)
+{
+    pristine->restore();
+    OpenReport report;
+    ConfigReader::Error error;
+    if (!OpenRoutine::readInto(Form1, bytes, &report, &error, {}, false))
+        fail("opened once, refused the second time", error.message);
+    const BotVersion was = Form1->botTarget()->value();
+    const BotVersion other = was == BotVersion::Eggdrop18 ? BotVersion::Eggdrop110 : BotVersion::Eggdrop18;
+    if (!Form1->botTarget()->set(other).isEmpty())
+        return;
+    const QByteArray switched = generate(false);
+    if (!Form1->botTarget()->set(was).isEmpty())
+        return;
+    if (generate(false) != bytes)
+        fail("turned to the other bot and back, the file is not what it was",
+             QStringLiteral("--- for the other bot:\n%1\n--- back:\n%2")
+                 .arg(QString::fromUtf8(switched), QString::fromUtf8(generate(false))));
 }
 
 // Opens `bytes` and cancels at the `at`-th step among the pages. (Not in
@@ -565,6 +601,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     checkOpened(bytes, report);
+    // Every fourth input is turned to the other bot and back.
+    if ((hash[4] & 3) == 0)
+        checkSwitchedBack(bytes);
     // Opened again (without the check), and kept.
     pristine->restore();
     if (!OpenRoutine::readInto(Form1, bytes, &report, &error, {}, false))
