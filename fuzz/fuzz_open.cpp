@@ -421,10 +421,12 @@ void checkKept(const QByteArray &bytes, quint32 seed)
         return !decoder.hasError();
     };
     const QByteArray asSaved = !utf8(bytes) && utf8(saved) ? QString::fromLatin1(bytes).toUtf8() : bytes;
-    // The file's last line, without a line end, gains one when a line goes
-    // in after it.
-    QStringList linesWas = linesOf(asSaved);
-    const QStringList linesNow = linesOf(saved);
+    // A byte order mark stays at the start of the file, whichever line
+    // comes first. The file's last line, without a line end, gains one
+    // when a line goes in after it.
+    const auto withoutMark = [](const QByteArray &b) { return b.startsWith("\xEF\xBB\xBF") ? b.mid(3) : b; };
+    QStringList linesWas = linesOf(withoutMark(asSaved));
+    const QStringList linesNow = linesOf(withoutMark(saved));
     if (!linesWas.isEmpty() && !asSaved.endsWith('\n') && !asSaved.endsWith('\r')
         && !linesNow.contains(linesWas.last()))
         for (const char *end : {"\n", "\r\n", "\r"})
