@@ -546,8 +546,8 @@ void Run::filesOpened()
         const QString pidfile = raw(name);
         if (m_rules.findSetting(name) && !pidfile.isEmpty() && folderMissing(pidfile))
             add(lineOf(name), Severity::Warning,
-                QStringLiteral("the folder of the pid file is not there: the bot cannot write "
-                               "\"%1\"")
+                QStringLiteral("the folder of the pid file is not there: the bot warns (\"Warning! "
+                               "Could not write %1 file!\") and goes on without one")
                     .arg(pidfile));
     }
 }

@@ -289,9 +289,11 @@ BotRun runBot(const Bot &bot, const QString &folder, const QString &file, const 
     if (!run.problem.isEmpty())
         return run;
     QProcess process;
-    QStringList program = {bot.program, "-n", "-m", file};
+    // Its standard output a line at a time, as on a terminal: what the bot
+    // prints with stdio is otherwise still in its buffer when it is ended.
+    QStringList program = {"stdbuf", "-oL", bot.program, "-n", "-m", file};
     if (!makeUserFile)
-        program.removeAt(2);
+        program.removeAt(4);
     start(box, process, program, folder);
     if (!process.waitForStarted(10000)) {
         run.problem = process.errorString();

@@ -493,6 +493,8 @@ private slots:
         after("a folder of certificate authorities not there", "set ssl-capath \"/nosuch/\"");
         addBothBots("the channel file's folder not there",
                     edit("set chanfile \"LamestBot.chan\"", "set chanfile \"nosuch/LamestBot.chan\""));
+        addBothBots("the pid file's folder not there",
+                    edit("set pidfile \"pid.LamestBot\"", "set pidfile \"nosuch/pid.LamestBot\""));
         after("a log file's folder not there", "logfile mco * \"nosuch/eggdrop.log\"");
         after("text files not there", "set motd \"nosuch/motd\"\r\nset telnet-banner \"nosuch/banner\"");
     }
