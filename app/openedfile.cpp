@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "document.h"
+
 void OpenedFile::set(const QString &absolutePath)
 {
     m_path = absolutePath;
@@ -49,8 +51,13 @@ bool OpenedFile::keepOriginal(QWidget *window, const QString &path)
                                        original.errorString().toLower()));
         return false;
     }
-    // The copy is as private as the original.
-    QFile::setPermissions(backup, QFile::permissions(path));
+    // The copy is as private as the original, and no one but its owner and
+    // group may read a password in it.
+    QFileDevice::Permissions mode = QFile::permissions(path);
+    QFile copy(backup);
+    if (copy.open(QIODevice::ReadOnly) && holdsPassword(QString::fromLatin1(copy.readAll().replace('\r', '\n'))))
+        mode &= ~(QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    QFile::setPermissions(backup, mode);
     m_originalKept = true;
     return true;
 }

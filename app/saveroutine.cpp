@@ -89,13 +89,15 @@ Result writeFile(const QString &path, const QByteArray &bytes, bool secret)
     // The new file takes the place of the old one as it was: its mode, and
     // its owner and group as far as the user may give them (a group of the
     // user's own; the owner only for root). A new file with a password in
-    // it is the owner's alone, as the bot keeps its user file.
+    // it is the owner's alone, as the bot keeps its user file; one that
+    // replaces another keeps the group's access (the bot may run as another
+    // user of it) but gives everyone else none.
     const int fd = file.handle();
     if (replacing) {
         // Where neither is the user's to give, the file stays the user's.
         if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
             (void)::fchown(fd, uid_t(-1), replaced.st_gid);
-        ::fchmod(fd, replaced.st_mode & 07777);
+        ::fchmod(fd, replaced.st_mode & (secret ? 07770 : 07777));
     } else if (secret) {
         ::fchmod(fd, S_IRUSR | S_IWUSR);
     }

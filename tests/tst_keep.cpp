@@ -500,7 +500,8 @@ private slots:
     }
 
     // Files that hold a password are the owner's alone; replacing a file
-    // keeps its mode, and the original kept beside it has the same mode.
+    // keeps its mode, and the original kept beside it has the same mode,
+    // but for everyone else's access to a password.
     void privateFiles()
     {
         const mode_t umaskWas = ::umask(022);
@@ -533,6 +534,16 @@ private slots:
         saveAs(shared);
         QCOMPARE(modeOf(shared), 0640);
         QCOMPARE(modeOf(shared + ".bak"), 0640);
+        // A file everyone could read keeps its group's access once it holds
+        // a password, but no one else's; so does the original kept beside
+        // it when that held one.
+        const QString open = tempFile(dir, "open.conf", "set nick \"Quill\"\nset sasl-password \"pw\"\n");
+        QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        openWithMainWindow(open);
+        type("Edit63", "Lark");
+        saveAs(open);
+        QCOMPARE(modeOf(open), 0640);
+        QCOMPARE(modeOf(open + ".bak"), 0640);
         // Its owner and group stay where the user may give them (root may).
         if (::geteuid() == 0) {
             QVERIFY(::chown(QFile::encodeName(shared).constData(), 65534, 65534) == 0);
