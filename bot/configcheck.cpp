@@ -140,6 +140,7 @@ private:
     void watch(const std::string &name, const Setting *setting);
     void warnOfWrite(const char *name, const char *value);
     bool inBotFolder(const QString &path, QString *where) const;
+    void userFileRead(const QString &userfile, int line);
     QString value(const char *name) const;
 
     static int botCommand(ClientData data, Tcl_Interp *, int objc, Tcl_Obj *const objv[]);
@@ -479,6 +480,29 @@ bool Run::fileInFolder(const QString &path) const
     return inBotFolder(path, &where);
 }
 
+// The bot reads its user file's first line first, and stops on one that
+// does not begin as its user files do ("#4v: ..."), as it reads it: a
+// signed char a byte, the line as fgets() gives it (an empty file passes).
+void Run::userFileRead(const QString &userfile, int line)
+{
+    QFile file(QDir(m_botFolder).absoluteFilePath(userfile));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray first = file.readLine(180);
+    if (first.isEmpty())
+        return;
+    const auto at = [&first](int i) { return i < first.size() ? static_cast<signed char>(first[i]) : 0; };
+    if (at(0) == '#' && at(1) >= '0' && at(1) < '4' && at(2) == 'v')
+        add(line, Severity::Error,
+            QStringLiteral("the user file \"%1\" is in an old form: the bot stops (\"Old userfile, use "
+                           "'tclsh scripts/weed <userfile> c' to convert\")")
+                .arg(userfile));
+    else if (at(0) != '#' || at(1) > '4' || at(2) != 'v')
+        add(line, Severity::Error,
+            QStringLiteral("\"%1\" is not a user file: the bot stops (\"Invalid userfile format.\")")
+                .arg(userfile));
+}
+
 // The files the bot opens as it starts, once the file is read: its TLS key
 // and certificate (it stops without them), its user file (without one it
 // starts only with -m, which makes it), and those it writes (a warning
@@ -527,6 +551,8 @@ void Run::filesOpened()
                            "FOUND!\") unless started with -m, which makes it; start a new bot once as "
                            "./eggdrop -m followed by this file's name")
                 .arg(userfile));
+    } else if (!m_botFolder.isEmpty()) {
+        userFileRead(userfile, lineOf("userfile"));
     }
     if (m_botFolder.isEmpty())
         return;

@@ -418,7 +418,7 @@ private slots:
     void checkAgreesWithTheBotOnHandEdits_data()
     {
         QTest::addColumn<BotVersion>("version");
-        QTest::addColumn<QByteArrayList>("edit"); // from, to
+        QTest::addColumn<QByteArrayList>("edit"); // from, to, and a file beside it
         const auto edit = [](const QByteArray &from, const QByteArray &to) { return QByteArrayList{from, to}; };
         const char *scripts = "### SCRIPTS ###";
         addBothBots("die", edit("set username \"Lamest\"", "set username \"Lamest\"\r\ndie \"not yet\""));
@@ -493,6 +493,19 @@ private slots:
         after("a folder of certificate authorities not there", "set ssl-capath \"/nosuch/\"");
         addBothBots("the channel file's folder not there",
                     edit("set chanfile \"LamestBot.chan\"", "set chanfile \"nosuch/LamestBot.chan\""));
+        // A user file there already: the bot reads its first line first.
+        const auto userFile = [&](const char *name, const QByteArray &firstLines) {
+            addBothBots(name, QByteArrayList{"set userfile \"LamestBot.user\"", "set userfile \"old.user\"",
+                                             "old.user", firstLines});
+        };
+        userFile("a user file of this form", "#4v: eggdrop v1.8.4 -- LamestBot -- written Sun Dec 13 2026\n");
+        userFile("a user file of an old form", "#3v: eggdrop v1.3.28 -- LamestBot -- written\n");
+        userFile("an empty user file", "");
+        userFile("a user file of another form", "#5v: eggdrop\n");
+        userFile("a user file whose mark is no digit", "#\xE9v: eggdrop\n");
+        userFile("a user file of one short line", "#4\n");
+        addBothBots("the configuration file as its own user file",
+                    edit("set userfile \"LamestBot.user\"", "set userfile \"LamestBot.conf\""));
         addBothBots("the pid file's folder not there",
                     edit("set pidfile \"pid.LamestBot\"", "set pidfile \"nosuch/pid.LamestBot\""));
         after("a log file's folder not there", "logfile mco * \"nosuch/eggdrop.log\"");
@@ -509,6 +522,13 @@ private slots:
         const QByteArray file = generate();
         QVERIFY2(file.contains(edit[0]), edit[0].constData());
         placeFile(withLine(file, edit[0], edit[1]));
+        if (edit.size() == 4) { // a file beside it: name, bytes
+            const QString other = QDir(m_dir->path()).filePath(QString::fromUtf8(edit[2]));
+            QFile out(other);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(edit[3]) == edit[3].size());
+            out.close();
+            QVERIFY(giveToBot(other));
+        }
         if (!QTest::currentTestFailed())
             compareCheckWithBot();
     }
