@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
@@ -141,6 +142,8 @@ private:
     void warnOfWrite(const char *name, const char *value);
     bool inBotFolder(const QString &path, QString *where) const;
     void userFileRead(const QString &userfile, int line);
+    enum class Pem { Certificate, PrivateKey };
+    bool holdsPem(const QString &path, Pem kind) const;
     QString value(const char *name) const;
 
     static int botCommand(ClientData data, Tcl_Interp *, int objc, Tcl_Obj *const objv[]);
@@ -480,6 +483,32 @@ bool Run::fileInFolder(const QString &path) const
     return inBotFolder(path, &where);
 }
 
+// The bot's TLS library reads its certificate and key as PEM: a line that
+// begins a block of the kind (it passes over blocks of other kinds, so one
+// file may hold both). What is inside a block, and whether the key is the
+// certificate's, only that library can tell.
+bool Run::holdsPem(const QString &path, Pem kind) const
+{
+    if (m_botFolder.isEmpty())
+        return true;
+    QFile file(QDir(m_botFolder).absoluteFilePath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine();
+        while (!line.isEmpty() && std::isspace(static_cast<unsigned char>(line.back())))
+            line.chop(1);
+        if (!line.startsWith("-----BEGIN ") || !line.endsWith("-----"))
+            continue;
+        const QByteArray label = line.mid(11, line.size() - 16);
+        if (kind == Pem::Certificate
+                ? (label == "CERTIFICATE" || label == "TRUSTED CERTIFICATE" || label == "X509 CERTIFICATE")
+                : label.endsWith("PRIVATE KEY"))
+            return true;
+    }
+    return false;
+}
+
 // The bot reads its user file's first line first, and stops on one that
 // does not begin as its user files do ("#4v: ..."), as it reads it: a
 // signed char a byte, the line as fgets() gives it (an empty file passes).
@@ -530,6 +559,16 @@ void Run::filesOpened()
         add(lineOf("ssl-privatekey"), Severity::Error,
             QStringLiteral("the TLS private key \"%1\" is not in the bot's folder: the bot stops "
                            "(\"Unable to load TLS private key (ssl-privatekey config setting)!\")")
+                .arg(key));
+    } else if (!key.isEmpty() && !holdsPem(certificate, Pem::Certificate)) {
+        add(lineOf("ssl-certificate"), Severity::Error,
+            QStringLiteral("\"%1\" holds no certificate: the bot stops (\"Unable to load TLS certificate "
+                           "(ssl-certificate config setting)!\")")
+                .arg(certificate));
+    } else if (!key.isEmpty() && !holdsPem(key, Pem::PrivateKey)) {
+        add(lineOf("ssl-privatekey"), Severity::Error,
+            QStringLiteral("\"%1\" holds no private key: the bot stops (\"Unable to load TLS private key "
+                           "(ssl-privatekey config setting)!\")")
                 .arg(key));
     }
     // Without its file of certificate authorities the bot says so and goes

@@ -418,7 +418,7 @@ private slots:
     void checkAgreesWithTheBotOnHandEdits_data()
     {
         QTest::addColumn<BotVersion>("version");
-        QTest::addColumn<QByteArrayList>("edit"); // from, to, and a file beside it
+        QTest::addColumn<QByteArrayList>("edit"); // from, to, and files beside it
         const auto edit = [](const QByteArray &from, const QByteArray &to) { return QByteArrayList{from, to}; };
         const char *scripts = "### SCRIPTS ###";
         addBothBots("die", edit("set username \"Lamest\"", "set username \"Lamest\"\r\ndie \"not yet\""));
@@ -489,6 +489,27 @@ private slots:
         after("a TLS certificate, no key", "set ssl-certificate \"sdfsdf.crt\"");
         after("a TLS key and certificate not there",
               "set ssl-privatekey \"sdfsdf.key\"\r\nset ssl-certificate \"sdfsdf.crt\"");
+        // A key and its certificate, made here: the bots load them as PEM.
+        QTemporaryDir pairDir;
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                  "-nodes", "-subj", "/CN=LamestBot", "-days", "2", "-keyout",
+                                  pairDir.filePath("bot.key"), "-out", pairDir.filePath("bot.crt")});
+        if (openssl.waitForFinished(60000) && openssl.exitCode() == 0) {
+            const QByteArray key = readFile(pairDir.filePath("bot.key")), cert = readFile(pairDir.filePath("bot.crt"));
+            const auto tls = [&](const char *name, const QByteArray &keyBytes, const QByteArray &certBytes) {
+                addBothBots(name, QByteArrayList{user, QByteArray(user) + "\r\nset ssl-privatekey \"bot.key\"\r\n"
+                                                                          "set ssl-certificate \"bot.crt\"",
+                                                 "bot.key", keyBytes, "bot.crt", certBytes});
+            };
+            tls("a TLS key and its certificate", key, cert);
+            tls("a TLS key and its certificate, both in each file", key + cert, cert + key);
+            tls("a TLS certificate that is the key", key, key);
+            tls("a TLS key that is the certificate", cert, cert);
+            tls("a TLS certificate that is no PEM", key, "not a certificate\n");
+        } else {
+            qWarning("openssl cannot make a key and certificate: the rows of TLS files are left out");
+        }
         after("a file of certificate authorities not there", "set ssl-cafile \"nosuch.pem\"");
         after("a folder of certificate authorities not there", "set ssl-capath \"/nosuch/\"");
         addBothBots("the channel file's folder not there",
@@ -522,10 +543,10 @@ private slots:
         const QByteArray file = generate();
         QVERIFY2(file.contains(edit[0]), edit[0].constData());
         placeFile(withLine(file, edit[0], edit[1]));
-        if (edit.size() == 4) { // a file beside it: name, bytes
-            const QString other = QDir(m_dir->path()).filePath(QString::fromUtf8(edit[2]));
+        for (qsizetype i = 2; i + 1 < edit.size(); i += 2) { // files beside it: name, bytes
+            const QString other = QDir(m_dir->path()).filePath(QString::fromUtf8(edit[i]));
             QFile out(other);
-            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(edit[3]) == edit[3].size());
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(edit[i + 1]) == edit[i + 1].size());
             out.close();
             QVERIFY(giveToBot(other));
         }
