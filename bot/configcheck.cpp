@@ -30,6 +30,7 @@
 #include <tcl.h>
 
 #include "botrules.h"
+#include "configreader.h"
 
 namespace ConfigCheck {
 
@@ -75,7 +76,7 @@ std::string_view view(Tcl_Obj *obj)
 
 QString qstring(std::string_view utf8)
 {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return ConfigReader::fromUtf8(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
 // Commands of the bot that answer a question; the file may test what they

@@ -52,7 +52,7 @@ void tclReady()
 
 QString qstring(const char *s, qsizetype size)
 {
-    return QString::fromUtf8(s, size);
+    return ConfigReader::fromUtf8(QByteArrayView(s, size));
 }
 
 // The blank-separated tokens of a line, the first `most` of them.
@@ -554,7 +554,7 @@ bool readText(const QByteArray &utf8, File *file, Error *error, const Progress &
 bool split(const QString &text, File *file, Error *error, const Progress &progress)
 {
     const QByteArray utf8 = endLinesWithLf(text.toUtf8());
-    file->text = QString::fromUtf8(utf8);
+    file->text = fromUtf8(utf8);
     return readText(utf8, file, error, progress);
 }
 
@@ -570,7 +570,9 @@ bool read(const QByteArray &bytes, File *file, Error *error, const Progress &pro
     }
     file->byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
     QByteArray text = endLinesWithLf(file->byteOrderMark ? bytes.sliced(3) : bytes);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // A second mark after the file's own is a character of its first line.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     file->text = utf8.decode(text);
     if (utf8.hasError()) {
         file->latin1 = true;
@@ -578,6 +580,15 @@ bool read(const QByteArray &bytes, File *file, Error *error, const Progress &pro
         text = file->text.toUtf8();
     }
     return readText(text, file, error, progress);
+}
+
+QString fromUtf8(QByteArrayView utf8)
+{
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
 }
 
 std::optional<QStringList> botWords(const QString &command)

@@ -88,6 +88,11 @@ bool read(const QByteArray &bytes, File *file, Error *error, const Progress &pro
 // The same for text already decoded.
 bool split(const QString &text, File *file, Error *error, const Progress &progress = {});
 
+// UTF-8 as the bot's Tcl reads it: a byte order mark at the start is a
+// character like any other (QString::fromUtf8 drops it). The file's own
+// mark, before its first line, is taken off by `read`.
+QString fromUtf8(QByteArrayView utf8);
+
 // The words the bot's Tcl makes of one command, as far as they are known
 // without running it: each word's characters with its backslashes worked
 // out, its variables and bracketed commands as written. Two commands with

@@ -447,6 +447,11 @@ private slots:
                                << QByteArray("# a\r\nset nick Lark\n# b\r");
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFset nick {Quill}\n# é\n")
                                          << QByteArray("\xEF\xBB\xBFset nick {Lark}\n# é\n");
+        QTest::newRow("a mark before a later line")
+            << QByteArray("set nick {Quill}\n\xEF\xBB\xBFset altnick {Q}\n")
+            << QByteArray("set nick {Lark}\n\xEF\xBB\xBFset altnick {Q}\n");
+        QTest::newRow("two marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFset nick {Quill}\nset nick {Quill}\n")
+                                   << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFset nick {Quill}\nset nick {Lark}\n");
         QTest::newRow("Latin-1") << QByteArray("# caf\xE9\nset nick \"Quill\"\n")
                                  << QByteArray("# caf\xE9\nset nick \"Lark\"\n");
         QTest::newRow("two on a line") << QByteArray("set nick Quill; set altnick Q\n")
