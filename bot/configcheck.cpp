@@ -486,7 +486,8 @@ bool Run::fileInFolder(const QString &path) const
 
 // The bot's TLS library reads its certificate and key as PEM: a line that
 // begins a block of the kind (it passes over blocks of other kinds, so one
-// file may hold both). What is inside a block, and whether the key is the
+// file may hold both); a key of ssh's own form it cannot read. What is
+// inside a block, and whether the key is the
 // certificate's, only that library can tell.
 bool Run::holdsPem(const QString &path, Pem kind) const
 {
@@ -504,7 +505,7 @@ bool Run::holdsPem(const QString &path, Pem kind) const
         const QByteArray label = line.mid(11, line.size() - 16);
         if (kind == Pem::Certificate
                 ? (label == "CERTIFICATE" || label == "TRUSTED CERTIFICATE" || label == "X509 CERTIFICATE")
-                : label.endsWith("PRIVATE KEY"))
+                : label.endsWith("PRIVATE KEY") && label != "OPENSSH PRIVATE KEY")
             return true;
     }
     return false;

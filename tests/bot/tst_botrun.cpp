@@ -507,6 +507,8 @@ private slots:
             tls("a TLS certificate that is the key", key, key);
             tls("a TLS key that is the certificate", cert, cert);
             tls("a TLS certificate that is no PEM", key, "not a certificate\n");
+            tls("a TLS key in ssh's form", "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n"
+                                           "-----END OPENSSH PRIVATE KEY-----\n", cert);
         } else {
             qWarning("openssl cannot make a key and certificate: the rows of TLS files are left out");
         }
