@@ -487,8 +487,8 @@ bool Run::fileInFolder(const QString &path) const
 // The bot's TLS library reads its certificate and key as PEM: a line that
 // begins a block of the kind (it passes over blocks of other kinds, so one
 // file may hold both); a key of ssh's own form it cannot read. What is
-// inside a block, and whether the key is the
-// certificate's, only that library can tell.
+// inside a block, and whether the key is the certificate's, only that
+// library can tell.
 bool Run::holdsPem(const QString &path, Pem kind) const
 {
     if (m_botFolder.isEmpty())
