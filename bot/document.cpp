@@ -83,7 +83,7 @@ QString written(const Command &c)
 }
 
 // Whether a line ends with a backslash that joins the next line to it.
-bool joinsNext(const QString &line)
+bool joinsNext(QStringView line)
 {
     qsizetype n = 0;
     while (n < line.size() && line[line.size() - 1 - n] == u'\\')
@@ -488,6 +488,12 @@ int Document::lineOf(qsizetype pos) const
     return int(std::upper_bound(m_lineStart.cbegin(), m_lineStart.cbegin() + lines, pos) - m_lineStart.cbegin()) - 1;
 }
 
+QStringView Document::lineText(int line) const
+{
+    const QStringView text = QStringView(m_text).sliced(m_lineStart[line], m_lineStart[line + 1] - m_lineStart[line]);
+    return text.endsWith(u'\n') ? text.chopped(1) : text;
+}
+
 QByteArray Document::eolOf(int line) const
 {
     const Line &l = m_lines[line];
@@ -804,7 +810,7 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
                 const int next = m_commands[o].lastLine; // 0-based: the line after
                 if (joinsNext(text)
                     && (next >= m_lines.size()
-                        || !QStringView(m_text).sliced(m_lineStart[next], m_lineStart[next + 1] - m_lineStart[next]).trimmed().isEmpty()))
+                        || !lineText(next).trimmed().isEmpty()))
                     text += u'\n';
                 // A line that is not whole Tcl (a value as typed) is read
                 // back only on a line of its own.
@@ -864,11 +870,7 @@ std::optional<Document::Rendered> Document::render(const QString &ownTextNow, Bo
                 // After the line a backslash at the end of the command's
                 // last line joins to it, too.
                 int next = m_commands[o].lastLine; // 0-based: the line after
-                while (next < m_lines.size()
-                       && joinsNext(QStringView(m_text)
-                                        .sliced(m_lineStart[next - 1], m_lineStart[next] - m_lineStart[next - 1])
-                                        .chopped(m_text[m_lineStart[next] - 1] == u'\n' ? 1 : 0)
-                                        .toString()))
+                while (next < m_lines.size() && joinsNext(lineText(next - 1)))
                     ++next;
                 const qsizetype at = m_lineStart[next];
                 if (at == m_text.size() && !m_text.endsWith(u'\n'))

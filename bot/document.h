@@ -81,6 +81,7 @@ private:
     };
 
     int lineOf(qsizetype pos) const; // 0-based, in m_text
+    QStringView lineText(int line) const; // 0-based, without its end
     QByteArray eolOf(int line) const;
     QByteArray encodeLine(const QString &line, bool utf8) const;
     std::optional<Rendered> apply(QList<Edit> edits) const;
