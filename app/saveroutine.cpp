@@ -4,17 +4,12 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include <cstring>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "document.h"
+#include "localplace.h"
 #include "openedfile.h"
 #include "typedtext.h"
 
@@ -77,38 +72,15 @@ QByteArray memoBytes(const QPlainTextEdit *memo, const OpenedFile *opened)
 
 Result writeFile(const QString &path, const QByteArray &bytes, bool secret)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-#ifdef Q_OS_UNIX
-    struct stat replaced;
-    const bool replacing = ::stat(QFile::encodeName(path).constData(), &replaced) == 0;
-#endif
-    if (!file.open(QIODevice::WriteOnly))
+    switch (Place::replaceFile(path, bytes, secret)) {
+    case Place::Replaced::Written:
+        return Result::Written;
+    case Place::Replaced::CannotCreate:
         return Result::CannotCreate;
-#ifdef Q_OS_UNIX
-    // The new file takes the place of the old one as it was: its mode, and
-    // its owner and group as far as the user may give them (a group of the
-    // user's own; the owner only for root). A new file with a password in
-    // it is the owner's alone, as the bot keeps its user file; one that
-    // replaces another keeps the group's access (the bot may run as another
-    // user of it) but gives everyone else none.
-    const int fd = file.handle();
-    if (replacing) {
-        // Where neither is the user's to give, the file stays the user's.
-        if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
-            (void)::fchown(fd, uid_t(-1), replaced.st_gid);
-        ::fchmod(fd, replaced.st_mode & (secret ? 07770 : 07777));
-    } else if (secret) {
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
-    }
-#endif
-    // Check every step: a write into the buffer can succeed while the flush
-    // to a full disk fails, and commit() alone would not always notice.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
+    case Place::Replaced::WriteError:
         return Result::WriteError;
     }
-    return file.commit() ? Result::Written : Result::WriteError;
+    return Result::WriteError;
 }
 
 namespace {
