@@ -119,46 +119,16 @@ TclResult readWithTcl(const QString &path, bool anyCommand)
 
 namespace {
 
-// How a bot is run on this machine; filled by sandbox().
-struct Sandbox
-{
-    QString unshare, setpriv, ip;
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
-
-// The command that runs `program` as the unprivileged user in a network
-// namespace with only loopback, brought up when `ip` is there (without it
-// loopback stays down and a connection fails at once, which is as good),
-// and a mount namespace whose /etc/resolv.conf is empty: the dns module's
-// name servers are then 127.0.0.1:53 on every machine, as the rules say
-// (scripts/ask-bot-rules asks the bot the same way).
-QStringList command(const Sandbox &box, const QStringList &program)
-{
-    QStringList args = {QStringLiteral("-n"), QStringLiteral("-m"), QStringLiteral("--"),
-                        QStringLiteral("/bin/sh"), QStringLiteral("-c")};
-    if (!box.ip.isEmpty())
-        args << QStringLiteral("mount --bind /dev/null /etc/resolv.conf && \"$0\" link set dev lo up "
-                               "&& exec \"$@\"")
-             << box.ip;
-    else
-        args << QStringLiteral("mount --bind /dev/null /etc/resolv.conf && exec \"$@\"")
-             << QStringLiteral("sh");
-    if (!box.setpriv.isEmpty())
-        args << box.setpriv << QStringLiteral("--reuid=%1").arg(box.uid)
-             << QStringLiteral("--regid=%1").arg(box.gid) << QStringLiteral("--clear-groups")
-             << QStringLiteral("--");
-    return args + program;
-}
-
-// Starts the command in a session of its own, so that its whole process
-// group can be ended.
-void start(const Sandbox &box, QProcess &process, const QStringList &program, const QString &folder)
+// Starts `program` as the tests run a bot (scripts/sandbox: a network
+// namespace with loopback only, an empty /etc/resolv.conf, as nobody when
+// the tests run as root, else as the tests' user in a user namespace), in
+// a session of its own, so that its whole process group can be ended.
+void start(QProcess &process, const QStringList &program, const QString &folder)
 {
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setChildProcessModifier([] { ::setsid(); });
-    process.start(box.unshare, command(box, program));
+    process.start(QStringLiteral(QUILLMARSH_SCRIPTS "/sandbox"), program);
 }
 
 bool groupGone(qint64 group)
@@ -170,36 +140,37 @@ bool groupGone(qint64 group)
     return false;
 }
 
-// The sandbox, made and tried once: why it cannot be had, or empty.
-const Sandbox &sandbox(QString *why)
+// The user a bot runs as: nobody when the tests run as root (the bot
+// refuses root), else the tests' own.
+struct BotUser
 {
-    static Sandbox box;
-    static QString problem = [] {
-        box.unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-        if (box.unshare.isEmpty())
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+};
+
+// The sandbox, tried once: why a bot cannot be run here, or empty.
+QString sandboxProblem(BotUser *user)
+{
+    static BotUser botUser;
+    static const QString problem = [] {
+        if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
             return QStringLiteral("no unshare program (util-linux)");
-        box.ip = QStandardPaths::findExecutable(QStringLiteral("ip"),
-                                                {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
         if (::geteuid() == 0) {
-            // The bot refuses to run as root.
             const passwd *nobody = ::getpwnam("nobody");
             if (!nobody)
                 return QStringLiteral("no user \"nobody\" to run the bot as");
-            box.uid = nobody->pw_uid;
-            box.gid = nobody->pw_gid;
-            box.setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-            if (box.setpriv.isEmpty())
+            botUser = {nobody->pw_uid, nobody->pw_gid};
+            if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
                 return QStringLiteral("no setpriv program (util-linux)");
         }
-        // Everything at once: a namespace, loopback, the user, and a folder
-        // that the user can write to.
+        // Everything at once: the namespaces, loopback, the user, and a
+        // folder that the user can write to.
         QTemporaryDir dir;
         if (!dir.isValid()
-            || (::geteuid() == 0
-                && ::chown(QFile::encodeName(dir.path()).constData(), box.uid, box.gid) != 0))
+            || ::chown(QFile::encodeName(dir.path()).constData(), botUser.uid, botUser.gid) != 0)
             return QStringLiteral("cannot make a bot folder in %1").arg(QDir::tempPath());
         QProcess probe;
-        start(box, probe, {QStandardPaths::findExecutable(QStringLiteral("test")), "-w", dir.path()},
+        start(probe, {QStandardPaths::findExecutable(QStringLiteral("test")), "-w", dir.path()},
               dir.path());
         if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit
             || probe.exitCode() != 0)
@@ -208,8 +179,34 @@ const Sandbox &sandbox(QString *why)
                 .arg(QString::fromLocal8Bit(probe.readAll()).trimmed());
         return QString();
     }();
+    if (user)
+        *user = botUser;
+    return problem;
+}
+
+// Eggdrop 1.10 as the build installed it, copied once a test program to a
+// scratch folder of the system's that the bot's user can reach: the build
+// tree may sit in a folder that only its owner may enter (a home of mode
+// 0700), and the bot runs as nobody when the tests run as root.
+QString reachable110(const QString &installed, QString *why)
+{
+    static QTemporaryDir scratch(QDir(QDir::tempPath()).filePath(QStringLiteral("quillmarsh-eggdrop-XXXXXX")));
+    static const QString problem = [&installed] {
+        const QString copy = scratch.filePath(QStringLiteral("eggdrop-1.10.0"));
+        QProcess cp;
+        cp.setProcessChannelMode(QProcess::MergedChannels);
+        // The folders the bot's user needs to enter and read, whatever the
+        // umask of whoever built it.
+        cp.start(QStringLiteral("sh"), {"-c", "cp -R -- \"$0\" \"$1\" && chmod -R a+rX -- \"$1\" "
+                                              "&& chmod a+x -- \"$2\"",
+                                        installed, copy, scratch.path()});
+        if (!scratch.isValid() || !cp.waitForFinished(120000) || cp.exitCode() != 0)
+            return QStringLiteral("cannot copy Eggdrop 1.10.0 to %1: %2")
+                .arg(QDir::tempPath(), QString::fromLocal8Bit(cp.readAll()).trimmed());
+        return QString();
+    }();
     *why = problem;
-    return box;
+    return problem.isEmpty() ? scratch.filePath(QStringLiteral("eggdrop-1.10.0")) : QString();
 }
 
 } // namespace
@@ -222,14 +219,14 @@ QString eggdrop110Dir()
 
 bool giveToBot(const QString &path)
 {
-    QString why;
-    const Sandbox &box = sandbox(&why);
-    return ::geteuid() != 0 || ::chown(QFile::encodeName(path).constData(), box.uid, box.gid) == 0;
+    BotUser user;
+    sandboxProblem(&user);
+    return ::geteuid() != 0 || ::chown(QFile::encodeName(path).constData(), user.uid, user.gid) == 0;
 }
 
 bool findBot(BotVersion version, Bot *bot, QString *why)
 {
-    sandbox(why);
+    *why = sandboxProblem(nullptr);
     if (!why->isEmpty())
         return false;
     Bot found;
@@ -239,12 +236,14 @@ bool findBot(BotVersion version, Bot *bot, QString *why)
                                                       {"text", "/text/motd"},
                                                       {"scripts", "/scripts/alltools.tcl"}};
     if (version == BotVersion::Eggdrop110) {
-        const QString dir = eggdrop110Dir();
-        if (dir.isEmpty()) {
+        if (eggdrop110Dir().isEmpty()) {
             *why = QStringLiteral("Eggdrop 1.10.0 was not built (the setup test eggdrop110 builds it "
                                   "from ../shared/eggdrop-1.10.0.tar.xz)");
             return false;
         }
+        const QString dir = reachable110(eggdrop110Dir(), why);
+        if (dir.isEmpty())
+            return false;
         found.program = QDir(dir).filePath(QStringLiteral("eggdrop"));
         for (const char *folder : {"modules", "help", "text", "scripts", "language"})
             found.folders[QLatin1String(folder)] = QDir(dir).filePath(QLatin1String(folder));
@@ -285,7 +284,7 @@ BotRun runBot(const Bot &bot, const QString &folder, const QString &file, const 
               bool makeUserFile)
 {
     BotRun run;
-    const Sandbox &box = sandbox(&run.problem);
+    run.problem = sandboxProblem(nullptr);
     if (!run.problem.isEmpty())
         return run;
     QProcess process;
@@ -294,7 +293,7 @@ BotRun runBot(const Bot &bot, const QString &folder, const QString &file, const 
     QStringList program = {"stdbuf", "-oL", bot.program, "-n", "-m", file};
     if (!makeUserFile)
         program.removeAt(4);
-    start(box, process, program, folder);
+    start(process, program, folder);
     if (!process.waitForStarted(10000)) {
         run.problem = process.errorString();
         return run;

@@ -45,12 +45,15 @@ struct TclResult
 TclResult readWithTcl(const QString &path, bool anyCommand = false);
 
 // --- The bots themselves: Debian's Eggdrop 1.8.4 and the 1.10.0 the build
-// makes (the setup test eggdrop110), each run as the tests run a bot: from
-// a scratch bot folder, as an unprivileged user (nobody, when the tests run
-// as root), in a network namespace of its own where only loopback exists.
+// makes (the setup test eggdrop110), each run as the tests run a bot
+// (scripts/sandbox): from a scratch bot folder, as nobody when the tests run
+// as root and else as the tests' user, in a network namespace of its own
+// where only loopback exists. What the bot reads lives where its user can
+// reach it, wherever the checkout is.
 
-// The 1.10 bot's install folder (its program, modules, help, text,
-// scripts, language), or empty when it was not built.
+// The 1.10 bot's install folder in the build tree (its program, modules,
+// help, text, scripts, language), or empty when it was not built. A bot
+// found by findBot() runs from a copy the bot's user can reach.
 QString eggdrop110Dir();
 
 struct Bot
