@@ -320,4 +320,52 @@ BotRun runBot(const Bot &bot, const QString &folder, const QString &file, const 
     return run;
 }
 
+qint64 startInBackground(const Bot &bot, const QString &folder, const QString &file,
+                         QString *problem, bool makeUserFile)
+{
+    *problem = sandboxProblem(nullptr);
+    if (!problem->isEmpty())
+        return 0;
+    QProcess process;
+    QStringList program = {bot.program, "-m", file};
+    if (!makeUserFile)
+        program.removeAt(1);
+    start(process, program, folder);
+    // The bot forks and its first process ends once the second runs.
+    if (!process.waitForFinished(30000)) {
+        ::kill(pid_t(-process.processId()), SIGKILL);
+        process.waitForFinished();
+        *problem = QStringLiteral("the bot did not leave for the background");
+        return 0;
+    }
+    const QByteArray output = process.readAll();
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(50)) {
+        const QStringList pidFiles = QDir(folder).entryList({QStringLiteral("pid.*")}, QDir::Files);
+        if (pidFiles.isEmpty())
+            continue;
+        QFile pidFile(QDir(folder).filePath(pidFiles.constFirst()));
+        const qint64 pid = pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toLongLong() : 0;
+        if (pid > 0)
+            return pid;
+    }
+    *problem = QStringLiteral("the bot wrote no pid file:\n") + QString::fromLocal8Bit(output);
+    return 0;
+}
+
+void stopBot(qint64 pid)
+{
+    if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0)
+        return;
+    // Not our child: gone once /proc no longer has it, or has it as a
+    // zombie that its new parent has yet to reap.
+    for (QDeadlineTimer deadline(5000); !deadline.hasExpired(); QThread::msleep(20)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray line = stat.readAll();
+        if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z")
+            return;
+    }
+}
+
 } // namespace botkit

@@ -93,6 +93,16 @@ struct BotRun
 BotRun runBot(const Bot &bot, const QString &folder, const QString &file,
               const QByteArray &enough = {}, bool makeUserFile = true);
 
+// Starts the bot on `file` (a name in `folder`) as its owner does, in the
+// background (no -n): it leaves for the background, writes its pid file and
+// runs on. Returns its pid as the pid file gives it, or 0 with `problem`
+// set (and what it printed). With `makeUserFile` it is started with -m.
+qint64 startInBackground(const Bot &bot, const QString &folder, const QString &file,
+                         QString *problem, bool makeUserFile = true);
+
+// Ends a bot started in the background, and waits until it is gone.
+void stopBot(qint64 pid);
+
 // What the bot reaches once the file is loaded and it runs.
 inline constexpr char MainLoop[] = "main: entering loop";
 
