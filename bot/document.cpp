@@ -9,8 +9,8 @@ namespace {
 
 using Command = ConfigReader::Command;
 
-// One rendering of the document: the commands of the pages' text now that
-// differ from the text at the open, each kept, changed in its line, or put
+// One rendering of the document: the commands of the part of the pages' text
+// that changed since the open, each kept, changed in its line, or put
 // in as a new line, and the file's commands the pages no longer write taken
 // out, as edits of the file's text.
 class Rendering
