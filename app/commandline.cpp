@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "apply.h"
 #include "configcheck.h"
+#include "localplace.h"
 #include "versionofforms.h"
 
 namespace CommandLine {
@@ -31,15 +33,24 @@ struct Options
                              QStringLiteral("Tell whether the bot will start with FILE, without a "
                                             "window: one line per finding; exit 0 when it should "
                                             "start, 1 when it will not, 2 when FILE cannot be read.")};
+    QCommandLineOption apply{QStringLiteral("apply"),
+                             QStringLiteral("Make the bot that runs FILE read it again, without a "
+                                            "window: with NEW, NEW's text replaces FILE first (its "
+                                            "original kept as FILE.bak). Nothing is written and "
+                                            "nothing sent when the bot would stop on it. Prints the "
+                                            "check, then what happened; exit 0 when the bot took the "
+                                            "file, 1 when it would stop (or stopped: its old file is "
+                                            "put back), 2 when a file cannot be read, 3 when no bot "
+                                            "runs FILE.")};
     QCommandLineOption botVersion{QStringLiteral("bot-version"),
-                                  QStringLiteral("With --check: the bot to check against, 1.8 or "
+                                  QStringLiteral("With --check or --apply: the bot to check against, 1.8 or "
                                                  "1.10. Without it, the version the bot in the "
                                                  "bot's folder answers to -v, else the version the "
                                                  "file's forms are for (1.10 when it uses one only "
                                                  "1.10 has), else 1.8."),
                                   QStringLiteral("VERSION")};
     QCommandLineOption botDir{QStringLiteral("bot-dir"),
-                              QStringLiteral("With --check: the bot's folder, where the bot runs; "
+                              QStringLiteral("With --check or --apply: the bot's folder, where the bot runs; "
                                              "by default FILE's folder when it holds a bot (an "
                                              "eggdrop program or a modules folder). A script the "
                                              "file sources or a module it loads that is not there "
@@ -56,6 +67,7 @@ struct Options
                                      QStringLiteral("A configuration file to open."),
                                      QStringLiteral("[FILE]"));
         parser.addOption(check);
+        parser.addOption(apply);
         parser.addOption(botVersion);
         parser.addOption(botDir);
     }
@@ -157,11 +169,9 @@ bool holdsABot(const QDir &folder)
            || QFileInfo(folder.filePath(QStringLiteral("modules"))).isDir();
 }
 
-// Prints the findings as compilers do, so that editors can jump to them,
-// after a note of the bot checked against and why.
-int checkFile(const Request &request)
+// A local file's bytes, or a message on standard error.
+std::optional<QByteArray> readLocal(const QString &path)
 {
-    const QString &path = request.file;
     const QFileInfo info(path);
     QFile file(path);
     QString problem;
@@ -173,15 +183,39 @@ int checkFile(const Request &request)
         problem = file.errorString();
     if (!problem.isEmpty()) {
         print(stderr, QStringLiteral("quillmarsh: cannot read %1: %2\n").arg(path, problem));
-        return 2;
+        return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    return file.readAll();
+}
 
-    // The bot's folder: named, or the file's when it holds a bot.
-    QString folder = request.botDir;
-    if (folder.isEmpty() && holdsABot(info.absoluteDir()))
-        folder = info.absolutePath();
-    // The version: named; else the bot's own answer; else the file's forms.
+// The check of a file's bytes, as --check prints it.
+struct Checked
+{
+    QString note; // the bot checked against, and why
+    QList<ConfigCheck::Finding> findings;
+};
+
+// Prints the findings as compilers do, so that editors can jump to them,
+// after a note of the bot checked against and why.
+void printChecked(const QString &path, const Checked &checked)
+{
+    QString out = checked.note;
+    for (const ConfigCheck::Finding &f : checked.findings)
+        out += QStringLiteral("%1:%2: %3: %4\n")
+                   .arg(path)
+                   .arg(f.line)
+                   .arg(f.severity == ConfigCheck::Finding::Severity::Error ? "error" : "warning",
+                        f.message);
+    if (checked.findings.isEmpty())
+        out += QStringLiteral("%1: %2\n").arg(path, ConfigCheck::allClear());
+    print(stdout, out);
+}
+
+// The bot's version to check against: named; else the bot's own answer in
+// its folder; else the file's forms. With the note that says which.
+std::pair<BotVersion, QString> versionFor(const QString &path, const QByteArray &bytes,
+                                          const QString &folder, const Request &request)
+{
     BotVersion version = BotVersion::Eggdrop18;
     QString why;
     const std::optional<BotVersion> answered =
@@ -200,22 +234,69 @@ int checkFile(const Request &request)
         why = version == BotVersion::Eggdrop110 ? QStringLiteral("the file uses forms only it has")
                                                 : QStringLiteral("the file uses no form only 1.10 has");
     }
-    QString out = QStringLiteral("%1: note: checked against Eggdrop %2 (%3)").arg(path, versionNumber(version), why);
+    QString note = QStringLiteral("%1: note: checked against Eggdrop %2 (%3)").arg(path, versionNumber(version), why);
     if (!folder.isEmpty())
-        out += QStringLiteral(", in the bot's folder %1").arg(QDir::toNativeSeparators(folder));
-    out += QLatin1Char('\n');
+        note += QStringLiteral(", in the bot's folder %1").arg(QDir::toNativeSeparators(folder));
+    return {version, note + QLatin1Char('\n')};
+}
 
-    const QList<ConfigCheck::Finding> findings = ConfigCheck::checkBytes(bytes, version, folder);
-    for (const ConfigCheck::Finding &f : findings)
-        out += QStringLiteral("%1:%2: %3: %4\n")
-                   .arg(path)
-                   .arg(f.line)
-                   .arg(f.severity == ConfigCheck::Finding::Severity::Error ? "error" : "warning",
-                        f.message);
-    if (findings.isEmpty())
-        out += QStringLiteral("%1: %2\n").arg(path, ConfigCheck::allClear());
+int checkFile(const Request &request)
+{
+    const QString &path = request.file;
+    const std::optional<QByteArray> bytes = readLocal(path);
+    if (!bytes)
+        return 2;
+    // The bot's folder: named, or the file's when it holds a bot.
+    const QFileInfo info(path);
+    QString folder = request.botDir;
+    if (folder.isEmpty() && holdsABot(info.absoluteDir()))
+        folder = info.absolutePath();
+    Checked checked;
+    BotVersion version;
+    std::tie(version, checked.note) = versionFor(path, *bytes, folder, request);
+    checked.findings = ConfigCheck::checkBytes(*bytes, version, folder);
+    printChecked(path, checked);
+    return ConfigCheck::botStarts(checked.findings) ? 0 : 1;
+}
+
+// Applies FILE (or NEW over it) to the bot that runs it, in FILE's folder
+// or --bot-dir: prints the check as --check does, what the bot's rehash
+// leaves for later, then one line of what happened.
+int applyFile(const Request &request)
+{
+    const QString path = QFileInfo(request.file).absoluteFilePath();
+    std::optional<QByteArray> newBytes;
+    if (!request.newFile.isEmpty() && !(newBytes = readLocal(request.newFile)))
+        return 2;
+    const QString folder = request.botDir.isEmpty() ? QFileInfo(path).absolutePath() : request.botDir;
+    Place::LocalPlace here;
+    Place::ApplyRequest apply;
+    apply.file = path;
+    apply.botFolder = folder;
+    apply.newBytes = newBytes;
+    Checked checked;
+    apply.check = [&](const QByteArray &bytes) {
+        std::tie(apply.version, checked.note) = versionFor(request.file, bytes, folder, request);
+        return ConfigCheck::checkBytes(bytes, apply.version, folder);
+    };
+    const Place::ApplyReport report = Place::apply(here, apply);
+    if (report.result == Place::ApplyReport::Result::Unreadable) {
+        print(stderr, QStringLiteral("quillmarsh: %1\n").arg(report.line));
+        return report.exitCode();
+    }
+    checked.findings = report.findings;
+    printChecked(request.file, checked);
+    QString out;
+    for (const RehashCheck::NotApplied &n : report.notApplied)
+        out += QStringLiteral("%1:%2: note: %3 changed: %4\n")
+                   .arg(request.file)
+                   .arg(n.line)
+                   .arg(n.what, n.advice);
+    for (const QString &line : report.botSaid)
+        out += QStringLiteral("%1: the bot logged: %2\n").arg(request.file, line);
+    out += QStringLiteral("%1: %2\n").arg(request.file, report.line);
     print(stdout, out);
-    return ConfigCheck::botStarts(findings) ? 0 : 1;
+    return report.exitCode();
 }
 
 } // namespace
@@ -235,13 +316,23 @@ Request parse(const QStringList &arguments)
         return request;
     }
     const QStringList files = options.parser.positionalArguments();
-    if (files.size() > 1)
-        return failure(arguments, QStringLiteral("one file at a time: %1 were named")
-                                      .arg(files.size()));
+    const bool applying = options.parser.isSet(options.apply);
+    if (applying && options.parser.isSet(options.check))
+        return failure(arguments, QStringLiteral("--check or --apply, not both"));
+    if (files.size() > (applying ? 2 : 1))
+        return failure(arguments, applying ? QStringLiteral("--apply takes FILE and NEW at most: %1 were named")
+                                                 .arg(files.size())
+                                           : QStringLiteral("one file at a time: %1 were named")
+                                                 .arg(files.size()));
     if (!files.isEmpty())
         request.file = files.constFirst();
+    request.newFile = files.value(1);
     const bool forTheCheck = options.parser.isSet(options.botVersion) || options.parser.isSet(options.botDir);
-    if (options.parser.isSet(options.check)) {
+    if (applying) {
+        if (files.isEmpty())
+            return failure(arguments, QStringLiteral("--apply needs the FILE the bot runs"));
+        request.action = Request::Action::Apply;
+    } else if (options.parser.isSet(options.check)) {
         if (files.isEmpty())
             return failure(arguments, QStringLiteral("--check needs the FILE to check"));
         request.action = Request::Action::Check;
@@ -280,6 +371,8 @@ int runWithoutWindow(const Request &request, const QString &title)
         return 2;
     case Request::Action::Check:
         return checkFile(request);
+    case Request::Action::Apply:
+        return applyFile(request);
     case Request::Action::OpenWindows:
         break;
     }

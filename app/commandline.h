@@ -16,9 +16,11 @@ struct Request
         PrintVersion, // the name and version, on standard output; exit 0
         Fail,         // `error` on standard error; exit 2
         Check,        // what the bot will make of `file`, on standard output
+        Apply,        // the bot running `file` reads it (or `newFile` put over it)
     };
     Action action = Action::OpenWindows;
     QString file;
+    QString newFile;    // --apply's NEW
     QString botVersion; // --bot-version: "1.8" or "1.10", or empty
     QString botDir;     // --bot-dir
     QString error;

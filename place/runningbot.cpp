@@ -165,6 +165,7 @@ Outcome findRunningBot(Place &place, const QString &folder, const QString &confi
     };
 
     *bot = {};
+    bot->userFileThere = userFileThere;
     const auto it = std::find_if(candidates.cbegin(), candidates.cend(), runsThisFile);
     if (it == candidates.cend()) {
         const QString start = QStringLiteral("./eggdrop %1%2").arg(

@@ -35,6 +35,8 @@ struct RunningBot
     // Started in the foreground (-n, -t), from a terminal or a service
     // manager: not for this program to start again.
     bool foreground = false;
+    // The user file the caller named is in the folder.
+    bool userFileThere = false;
     // A plain message for everything but Runs, naming the place and saying
     // what to do.
     QString message;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "botversion.h"
+#include "configcheck.h"
+#include "configreader.h"
+
+// What a running bot makes of a file when it is told to read it again
+// (SIGHUP, or .rehash on its party line), beyond what the start-up check
+// finds: it reads the file over the state it is in, and some changes that
+// a fresh start takes end it instead, as an error would. And some changes
+// it takes without a word but does not act on until it connects again or
+// is restarted. Judged against the file the bot runs now.
+namespace RehashCheck {
+
+struct Running
+{
+    const ConfigReader::File *file = nullptr; // the file the bot runs now
+    bool newUserFileThere = true;             // the user file the new file names exists
+    QString configName;                       // the file's name, as the bot was started on it
+};
+
+// The changes that stop the bot on a rehash, at their lines in `next`, in
+// the bot's words: max-logs lowered, a user file named that is not there,
+// and for 1.10 an address given to a listen port it has open (or taken
+// from one).
+QList<ConfigCheck::Finding> refusals(const Running &running, const ConfigReader::File &next,
+                                     BotVersion version);
+
+// A changed setting a rehash does not act on, and what to do.
+struct NotApplied
+{
+    int line = 0;    // in the new file (0: a line taken out)
+    QString what;    // "net-type", "loadmodule seen", "listen 3333"
+    QString advice;  // when it takes effect and what to do
+};
+
+QList<NotApplied> notApplied(const ConfigReader::File &running, const ConfigReader::File &next);
+
+} // namespace RehashCheck
