@@ -3,7 +3,8 @@
 #include <QList>
 #include <QWidget>
 
-#include "sectionreader.h"
+#include "controlstate.h"
+#include "openroutine.h"
 
 class BotTarget;
 class FindPanel;
@@ -16,7 +17,8 @@ class QTabWidget;
 class SettingsPage;
 
 // The main window: the settings pages and the preview, save and help buttons.
-class TForm1 : public QWidget
+// A file opens into it as an OpenTarget.
+class TForm1 : public QWidget, public OpenTarget
 {
     Q_OBJECT
 public:
@@ -28,9 +30,9 @@ public:
     void setPreview(Preview *preview) { m_preview = preview; }
     // The pages, built or not: a page's controls are made the first time its
     // sheet is shown or its section written or read (SettingsPage::ensureBuilt).
-    const QList<SettingsPage *> &settingsPages() const { return m_pages; }
+    const QList<SettingsPage *> &settingsPages() const override { return m_pages; }
     // The bot the file is written for, which every page follows.
-    BotTarget *botTarget() const { return m_target; }
+    BotTarget *botTarget() const override { return m_target; }
     // Makes the controls of every page not built yet.
     void buildAllPages();
 
@@ -56,11 +58,12 @@ public:
     bool openFile(const QString &path);
 
     // What every control held when its page was built: the pages' defaults.
-    const ControlDefaults &controlDefaults() const { return m_defaults; }
+    const ControlDefaults &controlDefaults() const override { return m_defaults; }
     // The file opened last, whose name the title shows; the preview shares it.
-    OpenedFile *opened() const { return m_opened; }
+    OpenedFile *opened() const override { return m_opened; }
     const QString &openedFile() const;
-    void setOpenedFile(const QString &path);
+    void setOpenedFile(const QString &path) override;
+    QWidget *dialogParent() override { return this; }
 
 protected:
     void showEvent(QShowEvent *event) override;

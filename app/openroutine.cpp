@@ -15,14 +15,12 @@
 #include <memory>
 #include <optional>
 
-#include "Unit1.h"
 #include "bottarget.h"
 #include "configcheck.h"
 #include "linewriter.h"
 #include "document.h"
 #include "openedfile.h"
 #include "pagelist.h"
-#include "saveroutine.h"
 #include "settingspage.h"
 
 namespace OpenRoutine {
@@ -88,7 +86,9 @@ QString plural(qsizetype n, const char *one, const char *many)
 // A report lists this many lines of a kind, and then how many more.
 constexpr int ListedLines = 100;
 
-void showReport(TForm1 *window, const QString &path, const OpenReport &report)
+// The report's first lines: what the file brought with it, what went where,
+// and what saving it will do.
+QStringList summaryOf(const QString &path, const OpenReport &report)
 {
     const QString name = QFileInfo(path).fileName();
     QStringList summary;
@@ -122,7 +122,12 @@ void showReport(TForm1 *window, const QString &path, const OpenReport &report)
         summary << QStringLiteral("It begins with a byte order mark, which only a save in place keeps.");
     summary << QStringLiteral("The first save over %1 keeps its original as %2.")
                    .arg(name, QFileInfo(OpenedFile::backupName(path)).fileName());
+    return summary;
+}
 
+// The report's details: the lines of each kind, by number.
+QStringList detailsOf(const OpenReport &report)
+{
     QStringList details;
     if (report.botStopsAt > 0)
         details << QStringLiteral("The bot stops with the file as it was opened:")
@@ -144,11 +149,15 @@ void showReport(TForm1 *window, const QString &path, const OpenReport &report)
     if (!report.defaults.isEmpty())
         details << QStringLiteral("Not in the file, so at the pages' defaults:")
                 << QStringLiteral("  ") + report.defaults.join(QStringLiteral(", "));
+    return details;
+}
 
-    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), summary.join(QLatin1Char('\n')),
-                    QMessageBox::Ok, window);
+void showReport(QWidget *parent, const QString &path, const OpenReport &report)
+{
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),
+                    summaryOf(path, report).join(QLatin1Char('\n')), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("OpenReport"));
-    box.setDetailedText(details.join(QLatin1Char('\n')));
+    box.setDetailedText(detailsOf(report).join(QLatin1Char('\n')));
     box.exec();
 }
 
@@ -198,70 +207,59 @@ private:
     QThread *m_thread;
 };
 
-} // namespace
-
-void chooseAndOpen(TForm1 *window, QFileDialog *&dialog)
+// An open the user cancelled: false, and the error says so.
+bool cancelled(ConfigReader::Error *error)
 {
-    if (!dialog) {
-        dialog = new QFileDialog(window);
-        dialog->setObjectName(QStringLiteral("OpenDialog1"));
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setWindowTitle(QStringLiteral("Open Config File"));
-        if (!window->openedFile().isEmpty())
-            dialog->setDirectory(QFileInfo(window->openedFile()).absolutePath());
-    }
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return;
-    const QString path = dialog->selectedFiles().constFirst();
-    // Next time in the same folder, however the name was given.
-    dialog->setDirectory(QFileInfo(path).absolutePath());
-    openFile(window, path);
+    *error = {0, QString(), true};
+    return false;
 }
 
-bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
-              ConfigReader::Error *error, const Progress &progress, bool check)
+// The reader pass: the first 40 % of the way.
+bool readCommands(const QByteArray &bytes, ConfigReader::File *file, ConfigReader::Error *error,
+                  const Progress &progress)
 {
-    auto cancelled = [error] {
-        *error = {0, QString(), true};
-        return false;
-    };
-    // The reader pass: the first 40 % of the way.
-    ConfigReader::File file;
     ConfigReader::Progress reading;
     if (progress)
         reading = [&progress](qint64 done, qint64 total) {
             return progress(int(total > 0 ? done * 400 / total : 400));
         };
-    if (!ConfigReader::read(bytes, &file, error, reading))
-        return false;
-    // The bot the file is written for, by its forms.
-    const BotVersion target = BotTarget::ofFile(file);
-    // The check of the text as it was opened, against that bot. It forks,
-    // and Tcl's locks must be free then: nothing else uses Tcl while it
-    // starts.
-    auto findings = std::make_shared<QList<ConfigCheck::Finding>>();
-    if (check) {
-        Aside checking([findings, target, text = file.text] {
-            *findings = ConfigCheck::check(text, target);
-        });
-        std::function<bool()> tick;
-        if (progress)
-            tick = [&progress] { return progress(550); };
-        if (!checking.wait(tick))
-            return cancelled();
-    }
+    return ConfigReader::read(bytes, file, error, reading);
+}
 
-    // From here on nothing can fail; but the user may cancel, and then what
-    // the controls held is put back.
-    const QList<SettingsPage *> &pages = window->settingsPages();
-    std::optional<ControlState> before;
+// The check of the text as it was opened, against the bot it is written
+// for, into `findings`; false when the user cancelled it. It forks, and
+// Tcl's locks must be free then: nothing else uses Tcl while it starts.
+bool checkAside(const ConfigReader::File &file, BotVersion target,
+                const std::shared_ptr<QList<ConfigCheck::Finding>> &findings, const Progress &progress)
+{
+    Aside checking([findings, target, text = file.text] {
+        *findings = ConfigCheck::check(text, target);
+    });
+    std::function<bool()> tick;
     if (progress)
-        before.emplace(pages);
-    // The pages turn to the bot the file is written for, then read.
-    const BotVersion previous = window->botTarget()->value();
-    window->botTarget()->set(target);
-    SectionReader reader(file, window->controlDefaults(), target);
+        tick = [&progress] { return progress(550); };
+    return checking.wait(tick);
+}
+
+// What the pages other than the kept-lines page write now, for the lines
+// of the file that they write anyway.
+std::function<QString()> pagesText(const QList<SettingsPage *> &pages, BotVersion target)
+{
+    return [&pages, target] {
+        LineWriter w;
+        w.setTarget(target);
+        for (SettingsPage *page : pages)
+            if (!page->keepsTheRest())
+                page->write(w);
+        return w.text();
+    };
+}
+
+// Every page reads its section, the kept-lines page last, from 70 % to
+// 95 % of the way; false when the user cancelled on the way.
+bool readPages(const QList<SettingsPage *> &pages, SectionReader &reader, BotVersion target,
+               const Progress &progress)
+{
     int permille = 700;
     bool goOn = true;
     if (progress)
@@ -276,29 +274,44 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
         reader.tick();
     }
     if (rest) {
-        // What the other pages write now, for the lines of the file that
-        // they write anyway.
-        reader.setPagesText([&pages, target] {
-            LineWriter w;
-            w.setTarget(target);
-            for (SettingsPage *page : pages)
-                if (!page->keepsTheRest())
-                    page->write(w);
-            return w.text();
-        });
+        reader.setPagesText(pagesText(pages, target));
         if (goOn)
             rest->read(reader);
         reader.tick();
     }
-    if (!goOn) {
+    reader.setTick({}); // what it counted on ends here
+    return goOn;
+}
+
+// The pages turn to the bot the file is written for, then read it. When
+// the user cancels, what the controls held is put back, the bot included,
+// and the answer is false.
+bool readIntoPages(OpenTarget *window, const ConfigReader::File &file, BotVersion target,
+                   OpenReport *report, const Progress &progress)
+{
+    const QList<SettingsPage *> &pages = window->settingsPages();
+    std::optional<ControlState> before;
+    if (progress)
+        before.emplace(pages);
+    const BotVersion previous = window->botTarget()->value();
+    window->botTarget()->set(target);
+    SectionReader reader(file, window->controlDefaults(), target);
+    if (!readPages(pages, reader, target, progress)) {
         window->botTarget()->set(previous);
         before->restore();
-        return cancelled();
+        return false;
     }
     *report = reader.report();
     report->targetChanged = target != previous;
-    // The opened file is the document that saving edits: its bytes, its
-    // commands, and the pages' own text of what they read from it.
+    return true;
+}
+
+// The opened file is the document that saving edits: its bytes, its
+// commands, and the pages' own text of what they read from it, for its
+// bot and for the other.
+void keepDocument(OpenedFile *opened, const QList<SettingsPage *> &pages, const QByteArray &bytes,
+                  const ConfigReader::File &file, BotVersion target, const OpenReport &report)
+{
     LineWriter own;
     own.reserve(bytes.size() + 16 * 1024);
     writeFile(pages, own);
@@ -307,59 +320,129 @@ bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
     writeFile(pages, other,
               target == BotVersion::Eggdrop18 ? BotVersion::Eggdrop110 : BotVersion::Eggdrop18);
     QSet<int> replaced;
-    for (const OpenReport::Line &l : std::as_const(report->replaced))
+    for (const OpenReport::Line &l : std::as_const(report.replaced))
         replaced.insert(l.line);
-    window->opened()->setDocument(Document::make(bytes, file, own.text(), target, replaced, other.text()));
-    for (const ConfigCheck::Finding &f : std::as_const(*findings)) {
+    opened->setDocument(Document::make(bytes, file, own.text(), target, replaced, other.text()));
+}
+
+// Where the bot stops with the file as it was opened: the check's first
+// error.
+void noteWhereTheBotStops(const QList<ConfigCheck::Finding> &findings, OpenReport *report)
+{
+    for (const ConfigCheck::Finding &f : findings) {
         if (f.severity == ConfigCheck::Finding::Severity::Error) {
             report->botStopsAt = f.line;
             report->botStops = f.message;
-            break;
+            return;
         }
     }
+}
+
+// How far an open is, shown once it has taken half a second, with a
+// Cancel button.
+class ShownProgress
+{
+public:
+    ShownProgress(QWidget *parent, const QString &path) : m_parent(parent), m_path(path)
+    {
+        m_clock.start();
+    }
+    // Shows `permille` when it is time; false when the user cancelled.
+    bool tell(int permille)
+    {
+        if (!m_dialog && m_clock.elapsed() >= 500)
+            show();
+        if (!m_dialog)
+            return true;
+        m_dialog->setValue(permille);
+        QCoreApplication::processEvents();
+        return !m_dialog->wasCanceled();
+    }
+    void close() { m_dialog.reset(); }
+
+private:
+    void show()
+    {
+        m_dialog = std::make_unique<QProgressDialog>(
+            QStringLiteral("Opening %1…").arg(QFileInfo(m_path).fileName()),
+            QStringLiteral("Cancel"), 0, 1000, m_parent);
+        m_dialog->setObjectName(QStringLiteral("OpenProgress"));
+        m_dialog->setWindowTitle(QCoreApplication::applicationName());
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setAutoReset(false);
+        m_dialog->setAutoClose(false);
+        m_dialog->setMinimumDuration(0);
+        m_dialog->show();
+    }
+
+    QWidget *m_parent;
+    QString m_path;
+    QElapsedTimer m_clock;
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
+} // namespace
+
+void chooseAndOpen(OpenTarget *window, QFileDialog *&dialog)
+{
+    if (!dialog) {
+        dialog = new QFileDialog(window->dialogParent());
+        dialog->setObjectName(QStringLiteral("OpenDialog1"));
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setWindowTitle(QStringLiteral("Open Config File"));
+        if (const QString &opened = window->opened()->path(); !opened.isEmpty())
+            dialog->setDirectory(QFileInfo(opened).absolutePath());
+    }
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    const QString path = dialog->selectedFiles().constFirst();
+    // Next time in the same folder, however the name was given.
+    dialog->setDirectory(QFileInfo(path).absolutePath());
+    openFile(window, path);
+}
+
+bool readInto(OpenTarget *window, const QByteArray &bytes, OpenReport *report,
+              ConfigReader::Error *error, const Progress &progress, bool check)
+{
+    ConfigReader::File file;
+    if (!readCommands(bytes, &file, error, progress))
+        return false;
+    // The bot the file is written for, by its forms.
+    const BotVersion target = BotTarget::ofFile(file);
+    auto findings = std::make_shared<QList<ConfigCheck::Finding>>();
+    if (check && !checkAside(file, target, findings, progress))
+        return cancelled(error);
+    // From here on nothing can fail; but the user may cancel, and then what
+    // the controls held is put back.
+    if (!readIntoPages(window, file, target, report, progress))
+        return cancelled(error);
+    keepDocument(window->opened(), window->settingsPages(), bytes, file, target, *report);
+    noteWhereTheBotStops(*findings, report);
     return true;
 }
 
-bool openFile(TForm1 *window, const QString &path)
+bool openFile(OpenTarget *window, const QString &path)
 {
     // One open at a time: the progress of one lets events through.
     static bool opening = false;
     if (opening)
         return false;
     const QScopedValueRollback busy(opening, true);
-    const QByteArray bytes = readBytes(window, path);
+    QWidget *parent = window->dialogParent();
+    const QByteArray bytes = readBytes(parent, path);
     if (bytes.isNull())
         return false;
     // An open that takes more than half a second shows how far it is.
-    std::unique_ptr<QProgressDialog> dialog;
-    QElapsedTimer clock;
-    clock.start();
-    const Progress progress = [&](int permille) {
-        if (!dialog && clock.elapsed() >= 500) {
-            dialog = std::make_unique<QProgressDialog>(
-                QStringLiteral("Opening %1…").arg(QFileInfo(path).fileName()),
-                QStringLiteral("Cancel"), 0, 1000, window);
-            dialog->setObjectName(QStringLiteral("OpenProgress"));
-            dialog->setWindowTitle(QCoreApplication::applicationName());
-            dialog->setWindowModality(Qt::WindowModal);
-            dialog->setAutoReset(false);
-            dialog->setAutoClose(false);
-            dialog->setMinimumDuration(0);
-            dialog->show();
-        }
-        if (!dialog)
-            return true;
-        dialog->setValue(permille);
-        QCoreApplication::processEvents();
-        return !dialog->wasCanceled();
-    };
+    ShownProgress shown(parent, path);
     OpenReport report;
     ConfigReader::Error error;
-    const bool opened = readInto(window, bytes, &report, &error, progress);
-    dialog.reset();
+    const bool opened =
+        readInto(window, bytes, &report, &error, [&shown](int permille) { return shown.tell(permille); });
+    shown.close();
     if (!opened) {
         if (!error.cancelled)
-            showProblem(window, path,
+            showProblem(parent, path,
                         error.line > 0 ? QStringLiteral("line %1: %2").arg(error.line).arg(error.message)
                                        : error.message);
         return false;
@@ -367,7 +450,7 @@ bool openFile(TForm1 *window, const QString &path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // The title, both save dialogs and a preview that is shown follow.
     window->setOpenedFile(absolute);
-    showReport(window, absolute, report);
+    showReport(parent, absolute, report);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -8,17 +9,41 @@
 #include "configreader.h"
 #include "sectionreader.h"
 
+class BotTarget;
+class OpenedFile;
 class QFileDialog;
-class TForm1;
+class QWidget;
+class SettingsPage;
+
+// What an open needs of the window it opens into; the main window gives it.
+class OpenTarget
+{
+public:
+    // The pages that read the file, in the order of its sections.
+    virtual const QList<SettingsPage *> &settingsPages() const = 0;
+    // The bot the pages follow: set to the one the file is written for.
+    virtual BotTarget *botTarget() const = 0;
+    // What a setting the file does not have takes.
+    virtual const ControlDefaults &controlDefaults() const = 0;
+    // The file opened last: it keeps the document an open makes.
+    virtual OpenedFile *opened() const = 0;
+    // Where the open's dialogs and message boxes stand.
+    virtual QWidget *dialogParent() = 0;
+    // Told once a file is opened, by its absolute path.
+    virtual void setOpenedFile(const QString &path) = 0;
+
+protected:
+    ~OpenTarget() = default;
+};
 
 // Opening a configuration file into the main window: every page reads the
 // commands its section writes, the kept-lines page takes the rest, and the
 // user is told what happened. An open applies entirely or not at all.
 namespace OpenRoutine {
 
-// Asks for a file in `*dialog` (created on first use as a child of
-// `window`; it remembers its folder) and opens it.
-void chooseAndOpen(TForm1 *window, QFileDialog *&dialog);
+// Asks for a file in `*dialog` (created on first use as a child of the
+// window; it remembers its folder) and opens it.
+void chooseAndOpen(OpenTarget *window, QFileDialog *&dialog);
 
 // Told how far an open is, from 0 to 1000, every few milliseconds; returns
 // false to cancel it.
@@ -30,13 +55,13 @@ using Progress = std::function<bool(int permille)>;
 // is false: the benchmarks measure it apart). With `progress`, the open
 // can be cancelled (error->cancelled): then too every control is as it
 // was. The part of opening that shows nothing.
-bool readInto(TForm1 *window, const QByteArray &bytes, OpenReport *report,
+bool readInto(OpenTarget *window, const QByteArray &bytes, OpenReport *report,
               ConfigReader::Error *error, const Progress &progress = {}, bool check = true);
 
 // Opens `path`. Problems are shown in a message box naming the file, and
 // then nothing in the window has changed; returns true when it was opened.
 // An open that takes more than half a second shows its progress, with a
 // Cancel button (objectName "OpenProgress").
-bool openFile(TForm1 *window, const QString &path);
+bool openFile(OpenTarget *window, const QString &path);
 
 } // namespace OpenRoutine

@@ -6,109 +6,11 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTableWidget>
 
-#include "bottarget.h"
 #include "listeditor.h"
 #include "settingspage.h"
-#include "typedtext.h"
-
-void ControlDefaults::capture(const QWidget *root)
-{
-    for (const QLineEdit *edit : root->findChildren<QLineEdit *>())
-        m_values.insert(edit, edit->text());
-    for (const QAbstractButton *box : root->findChildren<QAbstractButton *>())
-        if (box->isCheckable())
-            m_values.insert(box, box->isChecked());
-    for (const QComboBox *combo : root->findChildren<QComboBox *>())
-        m_values.insert(combo, combo->currentIndex());
-}
-
-QString ControlDefaults::text(const QLineEdit *edit) const
-{
-    return m_values.value(edit, edit->text()).toString();
-}
-
-bool ControlDefaults::checked(const QAbstractButton *box) const
-{
-    return m_values.value(box, box->isChecked()).toBool();
-}
-
-int ControlDefaults::index(const QComboBox *combo) const
-{
-    return m_values.value(combo, combo->currentIndex()).toInt();
-}
-
-ControlState::ControlState(const QList<SettingsPage *> &pages)
-{
-    if (!pages.isEmpty() && pages.constFirst()->botTarget()) {
-        m_target = pages.constFirst()->botTarget();
-        m_version = m_target->value();
-    }
-    for (const SettingsPage *page : pages) {
-        for (QWidget *sheet : page->sheets()) {
-            for (QAbstractButton *box : sheet->findChildren<QAbstractButton *>())
-                if (box->isCheckable())
-                    m_buttons.append({box, box->isChecked()});
-            for (QComboBox *combo : sheet->findChildren<QComboBox *>())
-                m_combos.append({combo, combo->currentIndex()});
-            for (QLineEdit *edit : sheet->findChildren<QLineEdit *>())
-                m_edits.append({edit, edit->text()});
-            for (QPlainTextEdit *memo : sheet->findChildren<QPlainTextEdit *>())
-                if (!memo->isReadOnly())
-                    m_memos.append({memo, typedText(memo->document())});
-        }
-        for (ListEditor *list : page->findChildren<ListEditor *>()) {
-            QList<QStringList> entries;
-            for (int row = 1; row < list->rowCount(); ++row) {
-                QStringList cells;
-                for (int column = 0; column < list->grid()->columnCount(); ++column)
-                    cells.append(list->cell(column, row));
-                entries.append(std::move(cells));
-            }
-            m_lists.append({list, std::move(entries), list->selectedRow()});
-        }
-    }
-}
-
-void ControlState::restore() const
-{
-    if (m_target)
-        m_target->set(m_version);
-    // The boxes first: their handlers enable and fill what they stand for.
-    for (const auto &[box, checked] : m_buttons) {
-        if (box->isChecked() == checked)
-            continue;
-        if (checked) {
-            box->setChecked(true);
-        } else if (QButtonGroup *group = box->group()) {
-            const bool exclusive = group->exclusive();
-            group->setExclusive(false);
-            box->setChecked(false);
-            group->setExclusive(exclusive);
-        } else {
-            const bool exclusive = box->autoExclusive();
-            box->setAutoExclusive(false);
-            box->setChecked(false);
-            box->setAutoExclusive(exclusive);
-        }
-    }
-    for (const auto &[combo, index] : m_combos)
-        if (combo->currentIndex() != index)
-            combo->setCurrentIndex(index);
-    for (const auto &[edit, text] : m_edits)
-        if (edit->text() != text)
-            edit->setText(text);
-    for (const auto &[memo, text] : m_memos)
-        if (typedText(memo->document()) != text)
-            memo->setPlainText(text);
-    for (const List &l : m_lists) {
-        l.list->setEntries(l.entries);
-        l.list->setSelectedRow(l.selectedRow);
-    }
-}
 
 namespace {
 
@@ -140,25 +42,31 @@ SectionReader::SectionReader(const ConfigReader::File &file, const ControlDefaul
       m_holdOrder(file.commands.size(), -1), m_nextOfFirst(file.commands.size(), -1),
       m_nextOfTwo(file.commands.size(), -1)
 {
+    indexCommands();
+    m_report.latin1 = file.latin1;
+    m_report.byteOrderMark = file.byteOrderMark;
+    m_report.target = target;
+}
+
+void SectionReader::indexCommands()
+{
+    // Command `i` joins the end of `chain`, whose links are in `next`.
     auto link = [](Chain &chain, QList<int> &next, int i) {
         (chain.last >= 0 ? next[chain.last] : chain.first) = i;
         chain.last = i;
         ++chain.size;
     };
-    for (int i = 0; i < file.commands.size(); ++i)
-        if (const Command &c = file.commands[i]; !c.words.isEmpty())
+    for (int i = 0; i < m_file.commands.size(); ++i)
+        if (const Command &c = m_file.commands[i]; !c.words.isEmpty())
             link(m_byFirst[c.words[0].text], m_nextOfFirst, i);
     // The second words of each first word, in a table of the size wanted.
     for (auto first = m_byFirst.cbegin(); first != m_byFirst.cend(); ++first) {
         QHash<QString, Chain> &seconds = m_byTwo[first.key()];
         seconds.reserve(first->size);
         for (int i = first->first; i >= 0; i = m_nextOfFirst[i])
-            if (const Command &c = file.commands[i]; c.words.size() > 1)
+            if (const Command &c = m_file.commands[i]; c.words.size() > 1)
                 link(seconds[c.words[1].text], m_nextOfTwo, i);
     }
-    m_report.latin1 = file.latin1;
-    m_report.byteOrderMark = file.byteOrderMark;
-    m_report.target = target;
 }
 
 QList<int> SectionReader::lines(const QString &first, const QString &second, bool onlyFree) const
@@ -220,6 +128,18 @@ void SectionReader::traced(QWidget *control, const QString &line)
     m_comments.clear();
     if (!lines.isEmpty())
         m_seen(control, lines, true);
+}
+
+// Two controls that write one line: each is told of the lines asked for
+// before them.
+void SectionReader::tracedTogether(QWidget *first, QWidget *second, const QString &line)
+{
+    const QStringList asked = m_asked;
+    const bool told = m_askedTold;
+    traced(first, line);
+    m_asked = asked;
+    m_askedTold = told;
+    traced(second, line);
 }
 
 // A control the page's own code sets: the lines it asked for last, which
@@ -466,6 +386,18 @@ QString SectionReader::commentValue(const QString &name, Form form)
     return value;
 }
 
+int SectionReader::commentFlag(const QString &name)
+{
+    int value = -1;
+    for (int i : unclaimed(QStringLiteral("#set"), name)) {
+        if (const int v = flagValue(command(i), name); v >= 0) {
+            value = v;
+            own(i);
+        }
+    }
+    return value;
+}
+
 void SectionReader::textSetting(const QString &name, QLineEdit *edit, bool live, Form form)
 {
     if (tracing())
@@ -507,13 +439,8 @@ void SectionReader::flag(const QString &name, QAbstractButton *box, bool live)
     if (tracing())
         return traced(box, QLatin1String("set ") + name);
     if (!live) {
-        int value = -1;
-        for (int i : unclaimed(QStringLiteral("#set"), name)) {
-            if (const int v = flagValue(command(i), name); v >= 0) {
-                value = v;
-                own(i);
-            }
-        }
+        // Written commented out: a live line cannot be held, and is kept.
+        const int value = commentFlag(name);
         value < 0 ? setDefault(box) : setChecked(box, value == 1);
         return;
     }
@@ -567,17 +494,8 @@ void SectionReader::load(QAbstractButton *box, const QString &module, const QStr
 void SectionReader::optionalSetting(const QString &name, QAbstractButton *enable, QLineEdit *edit,
                                     Form form)
 {
-    if (tracing()) {
-        // Both controls write the one line.
-        const QString line = QLatin1String("set ") + name;
-        const QStringList asked = m_asked;
-        const bool told = m_askedTold;
-        traced(enable, line);
-        m_asked = asked;
-        m_askedTold = told;
-        traced(edit, line);
-        return;
-    }
+    if (tracing())
+        return tracedTogether(enable, edit, QLatin1String("set ") + name);
     const QList<int> lines = unclaimed(QStringLiteral("set"), name);
     const QString value =
         lines.isEmpty() ? QString() : settingValue(command(lines.last()), name, form);
@@ -662,13 +580,7 @@ const SectionReader::Written &SectionReader::written()
 // time with every open and save.
 void SectionReader::holdWhatPagesWrite()
 {
-    // The lines of each setting, whichever of the bot's names for it they
-    // use (global-chanset and default-chanset are one).
-    const QHash<QString, Chain> settings = m_byTwo.value(QStringLiteral("set"));
-    QHash<QString, QList<int>> setters;
-    for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting)
-        setters[m_aliasOf.value(setting.key(), setting.key())] +=
-            lines(QStringLiteral("set"), setting.key(), true);
+    QHash<QString, QList<int>> setters = freeSetters();
     for (QList<int> &free : setters) {
         if (free.size() < 2)
             continue;
@@ -676,77 +588,132 @@ void SectionReader::holdWhatPagesWrite()
         // The page writes its line once: the last such line is its own, the
         // earlier ones the same line again.
         free.removeLast();
-        free.removeIf([this](int i) { return command(i).text != written().text.value(command(i).words[1].text); });
+        free.removeIf([this](int i) { return !writtenByPage(i); });
         if (!free.isEmpty())
             holdLast(free);
     }
+}
+
+// The free lines of each setting, whichever of the bot's names for it they
+// use (global-chanset and default-chanset are one).
+QHash<QString, QList<int>> SectionReader::freeSetters() const
+{
+    const QHash<QString, Chain> settings = m_byTwo.value(QStringLiteral("set"));
+    QHash<QString, QList<int>> setters;
+    for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting)
+        setters[m_aliasOf.value(setting.key(), setting.key())] +=
+            lines(QStringLiteral("set"), setting.key(), true);
+    return setters;
+}
+
+bool SectionReader::writtenByPage(int index)
+{
+    const Command &c = command(index);
+    return c.text == written().text.value(c.words[1].text);
+}
+
+// The lines that set each setting, in the file's order, and the held ones
+// among them, gathered as the held values ask for them: whether a value
+// that reads another setting reads the line it was read against.
+class SectionReader::ValueOrder
+{
+public:
+    explicit ValueOrder(SectionReader &reader) : r(reader) {}
+
+    // Whether the value held at `index` reads, in the saved file, a line
+    // other than the one it was read against.
+    bool readsAnotherLine(int index);
+    // The line at `index`, its value put back, is no longer held.
+    void release(int index);
+
+private:
+    const QList<int> &settersOf(const QString &name);
+    int at(int index) const;
+    bool readsAnother(const QString &name, int index);
+
+    SectionReader &r;
+    QHash<QString, QList<int>> m_setters;
+    QHash<QString, QList<int>> m_held;
+};
+
+const QList<int> &SectionReader::ValueOrder::settersOf(const QString &name)
+{
+    auto found = m_setters.find(name);
+    if (found == m_setters.end()) {
+        found = m_setters.insert(name, r.lines(QStringLiteral("set"), name, false));
+        QList<int> &h = m_held[name];
+        for (int i : std::as_const(*found))
+            if (r.m_state[i] == State::Held)
+                h.append(i);
+    }
+    return *found;
+}
+
+// Where a held line runs in the saved file: where its page writes it, as
+// far as that is known, or else when it was held (pages read in the order
+// they write). Every kept line runs after them.
+int SectionReader::ValueOrder::at(int index) const
+{
+    return r.m_written.known ? r.m_written.at.value(r.command(index).words[1].text, -1)
+                             : r.m_holdOrder[index];
+}
+
+// Whether the value at `index` would read `name` from another line in the
+// saved file. Only a line that is there to read counts: one the file does
+// not have yet, or one replaced by a later line that a page holds, is read
+// from nowhere in the saved file either.
+bool SectionReader::ValueOrder::readsAnother(const QString &name, int index)
+{
+    const QList<int> &lines = settersOf(name);
+    const auto before = std::lower_bound(lines.cbegin(), lines.cend(), index);
+    const int opened = before == lines.cbegin() ? -1 : *(before - 1);
+    if (opened < 0 || r.m_state[opened] == State::Replaced)
+        return false;
+    if (r.m_state[opened] != State::Held)
+        return true; // kept: it runs after every held line
+    int found = -1;
+    for (int s : std::as_const(m_held[name]))
+        if (s != index && at(s) < at(index) && (found < 0 || at(s) > at(found)))
+            found = s;
+    return found != opened;
+}
+
+bool SectionReader::ValueOrder::readsAnotherLine(int index)
+{
+    static const QRegularExpression reference(
+        QStringLiteral("\\$(?:\\{([^}]*)\\}|([A-Za-z0-9_]+(?:::[A-Za-z0-9_]+)*))"));
+    const Command &c = r.command(index);
+    for (auto m = reference.globalMatch(c.text, c.text.indexOf(c.word(1)) + c.word(1).size()); m.hasNext();) {
+        const QRegularExpressionMatch match = m.next();
+        if (readsAnother(match.captured(1).isNull() ? match.captured(2) : match.captured(1), index))
+            return true;
+    }
+    return false;
+}
+
+void SectionReader::ValueOrder::release(int index)
+{
+    const Command &c = r.command(index);
+    r.m_state[index] = State::Free;
+    settersOf(c.word(1));
+    m_held[c.word(1)].removeOne(index);
+    --r.m_report.settings;
 }
 
 void SectionReader::keepValuesInOrder()
 {
     if (m_values.isEmpty())
         return;
-    // The lines that set a setting, in the file's order, and the held ones
-    // among them.
-    QHash<QString, QList<int>> setters;
-    QHash<QString, QList<int>> held;
-    auto settersOf = [&](const QString &name) -> const QList<int> & {
-        auto found = setters.find(name);
-        if (found == setters.end()) {
-            found = setters.insert(name, lines(QStringLiteral("set"), name, false));
-            QList<int> &h = held[name];
-            for (int i : std::as_const(*found))
-                if (m_state[i] == State::Held)
-                    h.append(i);
-        }
-        return *found;
-    };
-    // Where a held line runs in the saved file: where its page writes it,
-    // as far as that is known, or else when it was held (pages read in
-    // the order they write). Every kept line runs after them.
-    auto at = [this](int index) {
-        return m_written.known ? m_written.at.value(command(index).words[1].text, -1) : m_holdOrder[index];
-    };
-    static const QRegularExpression reference(
-        QStringLiteral("\\$(?:\\{([^}]*)\\}|([A-Za-z0-9_]+(?:::[A-Za-z0-9_]+)*))"));
-    // Whether the value at `index` would read `name` from another line in
-    // the saved file. Only a line that is there to read counts: one the
-    // file does not have yet, or one replaced by a later line that a page
-    // holds, is read from nowhere in the saved file either.
-    auto readsAnother = [&](const QString &name, int index) {
-        const QList<int> &lines = settersOf(name);
-        const auto before = std::lower_bound(lines.cbegin(), lines.cend(), index);
-        const int opened = before == lines.cbegin() ? -1 : *(before - 1);
-        if (opened < 0 || m_state[opened] == State::Replaced)
-            return false;
-        if (m_state[opened] != State::Held)
-            return true; // kept: it runs after every held line
-        int found = -1;
-        for (int s : std::as_const(held[name]))
-            if (s != index && at(s) < at(index) && (found < 0 || at(s) > at(found)))
-                found = s;
-        return found != opened;
-    };
+    ValueOrder order(*this);
     for (bool changed = true; changed;) {
         changed = false;
         for (auto v = m_values.begin(); v != m_values.end();) {
-            const int index = v.key();
-            const Command &c = command(index);
-            bool moved = false;
-            for (auto m = reference.globalMatch(c.text, c.text.indexOf(c.word(1)) + c.word(1).size());
-                 m.hasNext() && !moved;) {
-                const QRegularExpressionMatch match = m.next();
-                moved = readsAnother(match.captured(1).isNull() ? match.captured(2) : match.captured(1), index);
-            }
-            if (!moved) {
+            if (!order.readsAnotherLine(v.key())) {
                 ++v;
                 continue;
             }
-            v.value()();
-            m_state[index] = State::Free;
-            settersOf(c.word(1));
-            held[c.word(1)].removeOne(index);
-            --m_report.settings;
+            v.value()(); // the control back to its default
+            order.release(v.key());
             v = m_values.erase(v);
             changed = true;
         }
@@ -759,44 +726,58 @@ QList<const SectionReader::Command *> SectionReader::rest()
     keepValuesInOrder();
     QList<const Command *> kept;
     m_report.commands = int(m_file.commands.size());
-    for (int i = 0; i < m_file.commands.size(); ++i) {
-        const Command &c = m_file.commands[i];
-        switch (m_state[i]) {
-        case State::Held:
-        case State::Replaced:
-        case State::Kept:
-            continue;
-        case State::Owned:
-            ++m_report.ownComments;
-            continue;
-        case State::TailOwned:
-            // Dropped, unless the page's line holds it.
-            if (!written().known || written().all.contains(c.text)) {
-                ++m_report.ownComments;
-            } else {
-                ++m_report.droppedComments;
-                m_report.comments += c.lastLine - c.line + 1;
-            }
-            continue;
-        case State::Free:
-            break;
-        }
-        if (c.comment) {
-            if (isBanner(c.text)) {
-                ++m_report.ownComments;
-            } else {
-                ++m_report.droppedComments;
-                m_report.comments += c.lastLine - c.line + 1;
-            }
-            continue;
-        }
-        m_state[i] = State::Kept;
-        kept.append(&c);
-        m_report.kept.append({c.line, c.text});
-    }
+    for (int i = 0; i < m_file.commands.size(); ++i)
+        if (isLeft(i))
+            keep(i, kept);
     std::stable_sort(m_report.replaced.begin(), m_report.replaced.end(),
                      [](const OpenReport::Line &a, const OpenReport::Line &b) { return a.line < b.line; });
     return kept;
+}
+
+// Whether command `index` is one no page holds and the kept-lines page
+// takes; the comments that are not are counted, as the pages' own or as
+// dropped.
+bool SectionReader::isLeft(int index)
+{
+    const Command &c = m_file.commands[index];
+    switch (m_state[index]) {
+    case State::Held:
+    case State::Replaced:
+    case State::Kept:
+        return false;
+    case State::Owned:
+        ++m_report.ownComments;
+        return false;
+    case State::TailOwned:
+        // Dropped, unless the page's line holds it.
+        countComment(c, !written().known || written().all.contains(c.text));
+        return false;
+    case State::Free:
+        break;
+    }
+    if (c.comment) {
+        countComment(c, isBanner(c.text));
+        return false;
+    }
+    return true;
+}
+
+void SectionReader::countComment(const Command &c, bool own)
+{
+    if (own) {
+        ++m_report.ownComments;
+    } else {
+        ++m_report.droppedComments;
+        m_report.comments += c.lastLine - c.line + 1;
+    }
+}
+
+void SectionReader::keep(int index, QList<const Command *> &kept)
+{
+    const Command &c = m_file.commands[index];
+    m_state[index] = State::Kept;
+    kept.append(&c);
+    m_report.kept.append({c.line, c.text});
 }
 
 void SectionReader::aliased(const QStringList &names, const std::function<void(const QString &)> &read)

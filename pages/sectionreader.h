@@ -4,65 +4,20 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <functional>
 
 #include "botversion.h"
 #include "configreader.h"
+#include "controlstate.h" // the defaults a setting the file lacks takes
 
-class BotTarget;
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 class ListEditor;
 class SettingsPage;
 class QWidget;
-
-// What every control of the main window holds before the user changes
-// anything: the value a setting takes when an opened file does not have it.
-class ControlDefaults
-{
-public:
-    // Adds what the controls below `root` hold now: called once for each
-    // sheet, as its page is built.
-    void capture(const QWidget *root);
-    QString text(const QLineEdit *edit) const;
-    bool checked(const QAbstractButton *box) const;
-    int index(const QComboBox *combo) const;
-
-private:
-    QHash<const QObject *, QVariant> m_values;
-};
-
-// Everything the pages' controls hold, taken before an open sets them and
-// put back when the open is cancelled half way: an open applies entirely
-// or not at all.
-class ControlState
-{
-public:
-    explicit ControlState(const QList<SettingsPage *> &pages);
-    void restore() const;
-
-private:
-    // The bot the pages were set for: put back first, as a program's
-    // change (the pages turn to it), so that its drop-down is not chosen.
-    BotTarget *m_target = nullptr;
-    BotVersion m_version = BotVersion::Eggdrop18;
-    QList<std::pair<QAbstractButton *, bool>> m_buttons;
-    QList<std::pair<QComboBox *, int>> m_combos;
-    QList<std::pair<QLineEdit *, QString>> m_edits;
-    QList<std::pair<QPlainTextEdit *, QString>> m_memos;
-    struct List
-    {
-        ListEditor *list;
-        QList<QStringList> entries;
-        int selectedRow;
-    };
-    QList<List> m_lists;
-};
 
 // What opening a file did, for the user.
 struct OpenReport
@@ -212,6 +167,8 @@ private:
     // its value if the pages write it (a bare value holds it as typed).
     enum class State : unsigned char { Free, Held, Owned, TailOwned, Replaced, Kept };
     enum class Form { Quoted, Bare };
+    // The chains of commands by their first words (m_byFirst, m_byTwo).
+    void indexCommands();
     void textSetting(const QString &name, QLineEdit *edit, bool live, Form form);
     // A value that reads another setting ($owner) was read against the
     // lines before it; where the saved file would set that setting
@@ -227,8 +184,17 @@ private:
         QString all; // the whole of it
     };
     const Written &written();
-    void keepValuesInOrder();
+    // Once every page has read (rest): the lines the pages write anyway,
+    // the values that would read another line kept instead, and what is
+    // left for the kept-lines page.
     void holdWhatPagesWrite();
+    QHash<QString, QList<int>> freeSetters() const;
+    bool writtenByPage(int index);
+    class ValueOrder;
+    void keepValuesInOrder();
+    bool isLeft(int index);
+    void countComment(const Command &c, bool own);
+    void keep(int index, QList<const Command *> &kept);
     int earliestTwin(int index);
     static QString formValue(const Command &c, const QString &prefix, Form form);
     // Tcl's words after the prefix as the value, when `line` with it gives
@@ -236,12 +202,16 @@ private:
     static QString wordValue(const Command &c, const QString &prefix,
                              const std::function<QString(const QString &)> &line, Form form);
     static QString settingValue(const Command &c, const QString &name, Form form);
+    // The value of a commented line the page writes ("#set NAME ..."),
+    // owned: a null string, or -1, when there is none.
     QString commentValue(const QString &name, Form form);
+    int commentFlag(const QString &name);
     void optionalSetting(const QString &name, QAbstractButton *enable, QLineEdit *edit, Form form);
 
     // Tracing: the lines asked for since the last control was told.
     void traced(QWidget *control, const QString &line = {});
     void tracedBySetter(QWidget *control);
+    void tracedTogether(QWidget *first, QWidget *second, const QString &line);
     void asked(const QString &first, const QString &second) const;
     Seen m_seen;
     mutable QStringList m_asked;
