@@ -112,6 +112,22 @@ QStringList linesOf(const QByteArray &logged)
     return lines;
 }
 
+// A copy of the file beside it, under the first free of NAME.bak,
+// NAME.2.bak, NAME.3.bak...
+Outcome keepCopy(Place &place, const QString &path, bool secret, const KeepWaiting &wait)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const QString backup = n == 1 ? path + QStringLiteral(".bak") : QStringLiteral("%1.%2.bak").arg(path).arg(n);
+        FileStat there;
+        if (const Outcome s = place.stat(backup, false, &there, wait); !s)
+            return s;
+        if (!there.exists)
+            return place.keepCopy(path, backup, secret, wait);
+    }
+    return Outcome::failure(QStringLiteral("No free name to keep the original of %1 under.")
+                                .arg(where(place, path)));
+}
+
 } // namespace
 
 int ApplyReport::exitCode() const
@@ -176,15 +192,11 @@ ApplyReport apply(Place &place, const ApplyRequest &request, const KeepWaiting &
     // The new text in place, the old one kept beside it.
     const bool secret = holdsPassword(ConfigCheck::textOfBytes(next));
     if (next != running) {
-        FileStat backup;
-        const QString backupPath = request.file + QStringLiteral(".bak");
-        if (const Outcome s = place.stat(backupPath, false, &backup, wait); !s)
-            return failed(ApplyReport::Result::Unreadable, s.error);
-        if (!backup.exists) {
-            if (const Outcome kept = place.keepCopy(request.file, backupPath, secret, wait); !kept)
-                return failed(ApplyReport::Result::Unreadable,
-                              kept.error + QStringLiteral(" Nothing was written and nothing sent."));
-        }
+        const Outcome kept = request.keepOriginal ? request.keepOriginal()
+                                                  : keepCopy(place, request.file, secret, wait);
+        if (!kept)
+            return failed(ApplyReport::Result::Unreadable,
+                          kept.error + QStringLiteral(" Nothing was written and nothing sent."));
         if (const Outcome written = place.write(request.file, next, {secret}, wait); !written)
             return failed(ApplyReport::Result::Unreadable,
                           written.error + QStringLiteral(" Nothing was sent."));

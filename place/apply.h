@@ -35,6 +35,10 @@ struct ApplyRequest
     std::optional<QByteArray> newBytes; // the new text; none: the file as it is
     // The start-up check of a text, as --check makes it.
     std::function<QList<ConfigCheck::Finding>(const QByteArray &bytes)> check;
+    // Keeps the original before the first write over it; by default a copy
+    // beside it, the first free of NAME.bak, NAME.2.bak... The window's
+    // opened file keeps its own, once.
+    std::function<Outcome()> keepOriginal;
     // How long the bot is given to answer, and how long it must then stay.
     int answerMs = 10000;
     int stayMs = 1000;
