@@ -3,15 +3,16 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <cstdio>
 #include <optional>
 
 #include "configcheck.h"
+#include "foldercheck.h"
 #include "versionofforms.h"
 
 namespace CommandLine {
@@ -128,21 +129,23 @@ void print(std::FILE *stream, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-// The version a bot's program answers to -v ("Eggdrop v1.10.0 ..."), if
-// it answers in time and is a bot the check knows.
-std::optional<BotVersion> askedVersion(const QString &program)
+// The version the bot's program in `folder` answers to -v ("Eggdrop
+// v1.10.0 ..."), if it answers in time and is a bot the check knows.
+std::optional<BotVersion> askedVersion(Place::Place &place, const QString &folder)
 {
-    QProcess bot;
-    bot.setProcessChannelMode(QProcess::MergedChannels);
-    bot.start(program, {QStringLiteral("-v")}, QIODevice::ReadOnly);
-    if (!bot.waitForFinished(5000)) {
-        bot.kill();
-        bot.waitForFinished();
+    static const QByteArray ask = R"sh(dir=$1
+case $dir in "~") dir=$HOME ;; "~/"*) dir=$HOME/${dir#"~/"} ;; esac
+exec "$dir/eggdrop" -v 2>&1 </dev/null
+)sh";
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray answer;
+    int status = 0;
+    if (!place.run(ask, {folder}, {}, &answer, &status, [&waited] { return waited.elapsed() < 5000; }))
         return std::nullopt;
-    }
     static const QRegularExpression version(QStringLiteral("^Eggdrop v(\\d+)\\.(\\d+)\\."),
                                             QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = version.match(QString::fromLocal8Bit(bot.readAll()));
+    const QRegularExpressionMatch m = version.match(QString::fromLocal8Bit(answer));
     if (m.hasMatch() && m.captured(1) == QLatin1String("1") && m.captured(2) == QLatin1String("10"))
         return BotVersion::Eggdrop110;
     if (m.hasMatch() && m.captured(1) == QLatin1String("1") && m.captured(2) == QLatin1String("8"))
@@ -177,35 +180,48 @@ int checkFile(const Request &request)
     }
     const QByteArray bytes = file.readAll();
 
-    // The bot's folder: named, or the file's when it holds a bot.
-    QString folder = request.botDir;
-    if (folder.isEmpty() && holdsABot(info.absoluteDir()))
-        folder = info.absolutePath();
+    // The bot's folder: named, or the file's when it holds a bot; reached
+    // through its place.
+    std::optional<Location> folder = request.botDir;
+    if (!folder && holdsABot(info.absoluteDir()))
+        folder = Location::parse(info.absolutePath());
+    const std::shared_ptr<Place::Place> place = folder ? Place::placeOf(*folder) : nullptr;
+    if (folder && !place) {
+        print(stderr, QStringLiteral("quillmarsh: cannot reach the bot's folder %1: a folder on a host "
+                                     "cannot be checked yet\n")
+                          .arg(folder->displayName()));
+        return 2;
+    }
     // The version: named; else the bot's own answer; else the file's forms.
     BotVersion version = BotVersion::Eggdrop18;
     QString why;
     const std::optional<BotVersion> answered =
-        folder.isEmpty() || !request.botVersion.isEmpty()
-            ? std::nullopt
-            : askedVersion(QDir(folder).filePath(QStringLiteral("eggdrop")));
+        !folder || !request.botVersion.isEmpty() ? std::nullopt : askedVersion(*place, folder->path);
     if (!request.botVersion.isEmpty()) {
         version = request.botVersion == QLatin1String("1.10") ? BotVersion::Eggdrop110
                                                               : BotVersion::Eggdrop18;
         why = QStringLiteral("--bot-version");
     } else if (answered) {
         version = *answered;
-        why = QStringLiteral("the bot in %1 says so").arg(QDir::toNativeSeparators(folder));
+        why = QStringLiteral("the bot in %1 says so").arg(folder->displayName());
     } else {
         version = versionOfForms(bytes);
         why = version == BotVersion::Eggdrop110 ? QStringLiteral("the file uses forms only it has")
                                                 : QStringLiteral("the file uses no form only 1.10 has");
     }
     QString out = QStringLiteral("%1: note: checked against Eggdrop %2 (%3)").arg(path, versionNumber(version), why);
-    if (!folder.isEmpty())
-        out += QStringLiteral(", in the bot's folder %1").arg(QDir::toNativeSeparators(folder));
+    if (folder)
+        out += QStringLiteral(", in the bot's folder %1").arg(folder->displayName());
     out += QLatin1Char('\n');
 
-    const QList<ConfigCheck::Finding> findings = ConfigCheck::checkBytes(bytes, version, folder);
+    QList<ConfigCheck::Finding> findings;
+    if (!folder) {
+        findings = ConfigCheck::checkBytes(bytes, version);
+    } else if (const Place::Outcome checked = Place::checkInFolder(*place, folder->path, bytes, version, &findings);
+               !checked) {
+        print(stderr, QStringLiteral("quillmarsh: %1\n").arg(checked.error));
+        return 2;
+    }
     for (const ConfigCheck::Finding &f : findings)
         out += QStringLiteral("%1:%2: %3: %4\n")
                    .arg(path)
@@ -255,10 +271,12 @@ Request parse(const QStringList &arguments)
                                           .arg(request.botVersion));
     }
     if (options.parser.isSet(options.botDir)) {
-        request.botDir = options.parser.value(options.botDir);
-        if (!QFileInfo(request.botDir).isDir())
-            return failure(arguments, QStringLiteral("--bot-dir: %1 is no folder").arg(request.botDir));
-        request.botDir = QFileInfo(request.botDir).absoluteFilePath();
+        // A folder here must be there now; one on a host is looked at when
+        // the check reaches it.
+        const QString dir = options.parser.value(options.botDir);
+        request.botDir = Location::parse(dir);
+        if ((!request.botDir || request.botDir->isLocal()) && !QFileInfo(dir).isDir())
+            return failure(arguments, QStringLiteral("--bot-dir: %1 is no folder").arg(dir));
     }
     return request;
 }
