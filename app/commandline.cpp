@@ -13,6 +13,7 @@
 
 #include "configcheck.h"
 #include "foldercheck.h"
+#include "folderfactsgathering.h"
 #include "versionofforms.h"
 
 namespace CommandLine {
@@ -133,10 +134,7 @@ void print(std::FILE *stream, const QString &text)
 // v1.10.0 ..."), if it answers in time and is a bot the check knows.
 std::optional<BotVersion> askedVersion(Place::Place &place, const QString &folder)
 {
-    static const QByteArray ask = R"sh(dir=$1
-case $dir in "~") dir=$HOME ;; "~/"*) dir=$HOME/${dir#"~/"} ;; esac
-exec "$dir/eggdrop" -v 2>&1 </dev/null
-)sh";
+    static const QByteArray ask = Place::inFolderScript("exec ./eggdrop -v 2>&1 </dev/null\n");
     QElapsedTimer waited;
     waited.start();
     QByteArray answer;

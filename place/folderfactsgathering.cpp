@@ -11,41 +11,48 @@ namespace Place {
 
 namespace {
 
-// $1: the folder. Standard input: "LEAST MOST" (the sizes of a file that
+// In the folder. Standard input: "LEAST MOST" (the sizes of a file that
 // may hold the text checked) or "-", then a line a path: what is needed
 // (k: its kind, l: its first line, p: its PEM labels), a blank, and the
-// path in printf %b's escapes. Standard output: a line a path in the same
-// order, "q" TYPE READABLE FIRSTLINE. PEMLINES. (m missing, f file,
-// d folder, o other; r or -); a line for each file that may hold the text,
-// "c" NAME. MODE CONTENTS.; then "end". ("nofolder": $1 is not a folder.)
-const char Script[] = R"sh(hex() { od -An -v -tx1 | tr -d ' \n'; }
-dir=$1
-case $dir in "~") dir=$HOME ;; "~/"*) dir=$HOME/${dir#"~/"} ;; esac
-cd "$dir" 2>/dev/null || { echo nofolder; exit 0; }
+// path in printf %b's escapes. Standard output, words that blanks and line
+// ends part, bytes as od writes them in hex, each run of them ended by
+// ".": for each path in the same order "q", its TYPE and READABLE (m
+// missing, f file, d folder, o other; r or -), its first 180 bytes and its
+// PEM lines; for each file that may hold the text, "c", its MODE (as ls
+// shows it), its name and its contents; then "end". Few processes: a
+// path is decoded only where it holds an escape, and one find lists the
+// files whose size fits.
+const char Script[] = R"sh(set -f
 IFS= read -r sizes
 while IFS= read -r asked; do
-    needs=${asked%% *}
-    path=$(printf '%bx' "${asked#* }"); path=${path%x}
+    needs=${asked%% *}; path=${asked#* }
+    case $path in *\\*) path=$(printf '%bx' "$path"); path=${path%x} ;; esac
     if [ -f "$path" ]; then type=f; elif [ -d "$path" ]; then type=d
     elif [ -e "$path" ]; then type=o; else type=m; fi
     readable=-; [ -r "$path" ] && readable=r
-    first=; pem=
+    echo "q $type$readable"
     if [ "$type$readable" = fr ]; then
-        case $needs in *l*) first=$(dd bs=180 count=1 2>/dev/null < "$path" | hex) ;; esac
-        case $needs in *p*) pem=$(sed -n '/^-----BEGIN /p' < "$path" | hex) ;; esac
+        case $needs in *l*) od -An -v -tx1 -N 180 < "$path" ;; esac
+        echo .
+        case $needs in *p*) sed -n '/^-----BEGIN /p' < "$path" | od -An -v -tx1 ;; esac
+        echo .
+    else
+        echo . .
     fi
-    printf 'q %s%s %s. %s.\n' "$type" "$readable" "$first" "$pem"
 done
 if [ "$sizes" != - ]; then
     least=${sizes% *}; most=${sizes#* }
-    for name in .* *; do
-        [ -f "$name" ] && [ -r "$name" ] || continue
-        size=$(($(wc -c < "$name"))) || continue
-        [ "$size" -ge "$least" ] && [ "$size" -le "$most" ] || continue
-        mode=$(ls -dLl -- "$name" | { IFS= read -r line; printf '%.10s' "$line"; })
-        [ ${#mode} = 10 ] || mode=----------
-        printf 'c %s. %s %s.\n' "$(printf '%s' "$name" | hex)" "$mode" "$(hex < "$name")"
-    done
+    above=; [ "$least" -gt 0 ] && above="-size +$((least - 1))c"
+    find -L . ! -name . -prune -type f $above -size -$((most + 1))c -exec sh -c '
+        set -f
+        for name; do
+            name=${name#./}
+            [ -r "$name" ] || continue
+            set -- $(ls -dLln -- "$name")
+            printf "c %.10s\n" "${1:-----------}"
+            printf %s "$name" | od -An -v -tx1; echo .
+            od -An -v -tx1 < "$name"; echo .
+        done' sh {} +
 fi
 echo end
 )sh";
@@ -66,11 +73,31 @@ QByteArray needsWord(int needs)
            + (needs & FolderQuestions::PemLabels ? "p" : "");
 }
 
-// "abcd." as bytes.
-QByteArray unhex(const QByteArray &field)
+// The script's output, word by word.
+class Words
 {
-    return QByteArray::fromHex(field.endsWith('.') ? field.chopped(1) : field);
-}
+public:
+    explicit Words(const QByteArray &output) : m_words(output.simplified().split(' ')) {}
+
+    bool atEnd() const { return m_at >= m_words.size(); }
+    QByteArray next() { return atEnd() ? QByteArray() : m_words[m_at++]; }
+    // Bytes up to the next ".", which is taken too; false when there is none.
+    bool bytes(QByteArray *out)
+    {
+        QByteArray hex;
+        for (QByteArray word = next(); word != "."; word = next()) {
+            if (word.size() != 2)
+                return false;
+            hex += word;
+        }
+        *out = QByteArray::fromHex(hex);
+        return true;
+    }
+
+private:
+    QList<QByteArray> m_words;
+    qsizetype m_at = 0;
+};
 
 // The line as fgets() gives it: up to its line end, included.
 QByteArray firstLineOf(const QByteArray &start)
@@ -93,21 +120,22 @@ QList<QByteArray> pemLabelsOf(const QByteArray &lines)
     return labels;
 }
 
-FileFacts fileFacts(const QList<QByteArray> &words, int needs)
+FileFacts fileFacts(const QByteArray &typeAndReadable, const QByteArray &start, const QByteArray &pemLines,
+                    int needs)
 {
     FileFacts file;
-    const char type = words[1].at(0);
+    const char type = typeAndReadable.at(0);
     file.type = type == 'f'   ? FileFacts::Type::File
                 : type == 'd' ? FileFacts::Type::Folder
                 : type == 'o' ? FileFacts::Type::Other
                               : FileFacts::Type::Missing;
-    file.readable = words[1].size() > 1 && words[1].at(1) == 'r';
+    file.readable = typeAndReadable.size() > 1 && typeAndReadable.at(1) == 'r';
     if (file.type != FileFacts::Type::File || !file.readable)
         return file;
     if (needs & FolderQuestions::FirstLine)
-        file.firstLine = firstLineOf(unhex(words[2]));
+        file.firstLine = firstLineOf(start);
     if (needs & FolderQuestions::PemLabels)
-        file.pemLabels = pemLabelsOf(unhex(words[3]));
+        file.pemLabels = pemLabelsOf(pemLines);
     return file;
 }
 
@@ -133,9 +161,17 @@ ConfigFileFacts fileHolding(QList<Candidate> candidates, const QString &text)
 
 } // namespace
 
+QByteArray inFolderScript(const QByteArray &steps)
+{
+    return QByteArrayLiteral("dir=$1\n"
+                             "case $dir in \"~\") dir=$HOME ;; \"~/\"*) dir=$HOME/${dir#\"~/\"} ;; esac\n"
+                             "cd \"$dir\" 2>/dev/null || { echo nofolder; exit 0; }\n")
+           + steps;
+}
+
 QByteArray folderFactsScript()
 {
-    return QByteArray(Script);
+    return inFolderScript(Script);
 }
 
 QByteArray folderFactsInput(const FolderQuestions &questions, const QString &text)
@@ -153,26 +189,24 @@ QByteArray folderFactsInput(const FolderQuestions &questions, const QString &tex
 bool readFolderFacts(const QByteArray &output, const FolderQuestions &questions, const QString &text,
                      FolderFacts *facts)
 {
-    QList<QByteArray> lines = output.split('\n');
-    if (lines.size() < 2 || lines.takeLast() != "" || lines.takeLast() != "end")
-        return false;
+    Words words(output);
     auto asked = questions.paths.begin();
     QList<Candidate> candidates;
-    for (const QByteArray &line : std::as_const(lines)) {
-        const QList<QByteArray> words = line.split(' ');
-        if (words.size() != 4 || words[1].isEmpty())
+    for (QByteArray word = words.next(); word != "end"; word = words.next()) {
+        const QByteArray about = words.next();
+        QByteArray first, second;
+        if (about.isEmpty() || !words.bytes(&first) || !words.bytes(&second))
             return false;
-        if (words[0] == "q" && asked != questions.paths.end()) {
-            facts->files.insert(asked.key(), fileFacts(words, asked.value()));
+        if (word == "q" && asked != questions.paths.end()) {
+            facts->files.insert(asked.key(), fileFacts(about, first, second, asked.value()));
             ++asked;
-        } else if (words[0] == "c" && words[2].size() >= 10) {
-            candidates.append({{QFile::decodeName(unhex(words[1])), words[2].at(4) == 'r', words[2].at(7) == 'r'},
-                               unhex(words[3])});
+        } else if (word == "c" && about.size() == 10) {
+            candidates.append({{QFile::decodeName(first), about.at(4) == 'r', about.at(7) == 'r'}, second});
         } else {
             return false;
         }
     }
-    if (asked != questions.paths.end())
+    if (asked != questions.paths.end() || !words.atEnd())
         return false;
     if (questions.configFile)
         facts->configFile = fileHolding(candidates, text);

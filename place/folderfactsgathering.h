@@ -12,6 +12,11 @@
 // comes back in hex, so that any byte in a name or a line arrives as it is.
 namespace Place {
 
+// A script that takes `steps` in the bot's folder: `sh -c SCRIPT sh FOLDER`,
+// FOLDER absolute or, on a host, "~/..." from the login's home. Where
+// FOLDER is no folder it prints "nofolder" and ends.
+QByteArray inFolderScript(const QByteArray &steps);
+
 // The script: `sh -c SCRIPT sh FOLDER`, the questions on its standard input.
 QByteArray folderFactsScript();
 
