@@ -4,6 +4,8 @@
 #include <cctype>
 #include <set>
 
+#include <QRegularExpression>
+
 #include "configreader.h"
 
 using ConfigCheck::Finding;
@@ -39,6 +41,20 @@ bool plain(const QString &word)
     return !word.contains(QLatin1Char('$')) && !word.contains(QLatin1Char('['));
 }
 
+// Whether `set NAME VALUE` gives a password: a setting named for one, or
+// a server (host:port:password, the host perhaps an [IPv6] address).
+bool setsAPassword(const QString &name, const QString &value)
+{
+    if (name.contains(QLatin1String("password")))
+        return !value.trimmed().isEmpty();
+    if (name != QLatin1String("servers"))
+        return false;
+    static const QRegularExpression withPassword(QStringLiteral("^(\\[[^\\]]*\\]|[^:]*):[^:]*:."));
+    const QStringList entries = value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const QString &entry) { return withPassword.match(entry).hasMatch(); });
+}
+
 // A module's file and those of the modules it needs, as the check loads them.
 void foreseeModule(const BotRules::Rules &rules, const std::string &name, const QString &modPath,
                    std::set<std::string> *loaded, FolderQuestions *questions)
@@ -66,15 +82,19 @@ FolderQuestions BotFolder::foreseen(const QString &text, const BotRules::Rules &
     ConfigReader::split(text, &file, &error);
     for (const ConfigReader::Command &command : std::as_const(file.commands)) {
         const std::optional<QStringList> words = command.comment ? std::nullopt : ConfigReader::botWords(command.text);
-        if (!words || words->isEmpty() || !plain(words->last()))
+        if (!words || words->isEmpty())
+            continue;
+        // A braced word is as written; another may hold a substitution.
+        const bool braced = command.words.size() == words->size()
+                            && command.words.last().quoting == ConfigReader::Word::Quoting::Braced;
+        if (!braced && !plain(words->last()))
             continue;
         const QString &name = words->first();
         if (name == QLatin1String("set") && words->size() == 3) {
             if (set.contains(words->at(1)))
                 set[words->at(1)] = words->at(2);
-            if (words->at(1).contains(QLatin1String("password")) || words->at(1) == QLatin1String("servers"))
-                questions.configFile = true;
-        } else if (name == QLatin1String("server") && words->size() > 4) {
+            questions.configFile = questions.configFile || setsAPassword(words->at(1), words->at(2));
+        } else if (name == QLatin1String("server") && words->size() > 4 && !words->at(4).isEmpty()) {
             questions.configFile = true;
         } else if (name == QLatin1String("source") && words->size() > 1) {
             questions.ask(words->last(), FolderQuestions::Kind);

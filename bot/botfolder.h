@@ -47,7 +47,7 @@ public:
     // with no Tcl run (a cheap pass): the scripts it sources, the modules
     // it loads (and those they need) from its mod-path, its user file, its
     // TLS files, the folders of the files the bot writes, and the file
-    // holding the text where it sets a password or a server. Words that
+    // holding the text where it gives a password. Words that
     // hold a substitution foretell nothing: what the check then needs is
     // among its unanswered questions.
     static FolderQuestions foreseen(const QString &text, const BotRules::Rules &rules);

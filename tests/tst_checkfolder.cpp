@@ -173,20 +173,20 @@ private slots:
 
     // What the check asks of the folder for a text: the cheap pass
     // foretells every path its plain commands name, with what is needed of
-    // each, and the file holding the text when it names a server; what is
+    // each, and the file holding the text when it gives a password; what is
     // built from a variable the check itself names as unanswered.
     void questionsOfAText_data()
     {
         QTest::addColumn<QString>("lines");
         QTest::addColumn<FolderQuestions>("foreseen");
         QTest::addColumn<FolderQuestions>("unforeseen");
-        const auto asked = [](const QMap<QString, int> &paths, bool working = false) {
+        const auto asked = [](const QMap<QString, int> &paths, bool working = false, bool configFile = false) {
             FolderQuestions q;
+            q.configFile = configFile;
             if (working) {
                 q.ask(QStringLiteral("modules/blowfish.so"), FolderQuestions::Kind);
                 q.ask(QStringLiteral("modules/server.so"), FolderQuestions::Kind);
                 q.ask(QStringLiteral("Bot.user"), FolderQuestions::Kind | FolderQuestions::FirstLine);
-                q.configFile = true;
             }
             for (auto it = paths.begin(); it != paths.end(); ++it)
                 q.ask(it.key(), it.value());
@@ -211,6 +211,12 @@ private slots:
             << asked({});
         QTest::newRow("a module named by a variable")
             << "set m seen\nloadmodule $m" << asked({}, true) << asked({{"modules/seen.so", kind}});
+        QTest::newRow("a server's password")
+            << "set servers {a:6667 [::1]:6697:s3cret}" << asked({}, true, true) << asked({});
+        QTest::newRow("a password from a variable")
+            << "set p s3cret\nset sasl-password $p" << asked({}, true) << asked({}, false, true);
+        QTest::newRow("a server added with a password")
+            << "server add irc.example.net 6667 s3cret" << asked({}, true, true) << asked({});
     }
 
     void questionsOfAText()
@@ -227,7 +233,8 @@ private slots:
             facts.files.insert(it.key(), it.key() != QLatin1String(".") && it.key().section(QLatin1Char('/'), -1).contains(QLatin1Char('.'))
                                              ? file("#4v\n", {"CERTIFICATE", "PRIVATE KEY"})
                                              : ofType(FileFacts::Type::Folder));
-        facts.configFile = ConfigFileFacts{};
+        if (foreseen.configFile)
+            facts.configFile = ConfigFileFacts{};
         FolderQuestions unanswered;
         ConfigCheck::check(text, BotVersion::Eggdrop110, facts, &unanswered);
         QCOMPARE(unanswered, unforeseen);
