@@ -3,9 +3,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -13,6 +13,8 @@
 
 #include "apply.h"
 #include "configcheck.h"
+#include "foldercheck.h"
+#include "folderfactsgathering.h"
 #include "localplace.h"
 #include "versionofforms.h"
 
@@ -140,21 +142,20 @@ void print(std::FILE *stream, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-// The version a bot's program answers to -v ("Eggdrop v1.10.0 ..."), if
-// it answers in time and is a bot the check knows.
-std::optional<BotVersion> askedVersion(const QString &program)
+// The version the bot's program in `folder` answers to -v ("Eggdrop
+// v1.10.0 ..."), if it answers in time and is a bot the check knows.
+std::optional<BotVersion> askedVersion(Place::Place &place, const QString &folder)
 {
-    QProcess bot;
-    bot.setProcessChannelMode(QProcess::MergedChannels);
-    bot.start(program, {QStringLiteral("-v")}, QIODevice::ReadOnly);
-    if (!bot.waitForFinished(5000)) {
-        bot.kill();
-        bot.waitForFinished();
+    static const QByteArray ask = Place::inFolderScript("exec ./eggdrop -v 2>&1 </dev/null\n");
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray answer;
+    int status = 0;
+    if (!place.run(ask, {folder}, {}, &answer, &status, [&waited] { return waited.elapsed() < 5000; }))
         return std::nullopt;
-    }
     static const QRegularExpression version(QStringLiteral("^Eggdrop v(\\d+)\\.(\\d+)\\."),
                                             QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = version.match(QString::fromLocal8Bit(bot.readAll()));
+    const QRegularExpressionMatch m = version.match(QString::fromLocal8Bit(answer));
     if (m.hasMatch() && m.captured(1) == QLatin1String("1") && m.captured(2) == QLatin1String("10"))
         return BotVersion::Eggdrop110;
     if (m.hasMatch() && m.captured(1) == QLatin1String("1") && m.captured(2) == QLatin1String("8"))
@@ -188,12 +189,73 @@ std::optional<QByteArray> readLocal(const QString &path)
     return file.readAll();
 }
 
+// The bot's folder and the place that reaches it, or a message on
+// standard error.
+struct BotFolder
+{
+    std::optional<Location> folder;
+    std::shared_ptr<Place::Place> place;
+};
+
+std::optional<BotFolder> reach(std::optional<Location> folder)
+{
+    BotFolder reached{folder, folder ? Place::placeOf(*folder) : nullptr};
+    if (folder && !reached.place) {
+        print(stderr, QStringLiteral("quillmarsh: cannot reach the bot's folder %1: a folder on a host "
+                                     "cannot be checked yet\n")
+                          .arg(folder->displayName()));
+        return std::nullopt;
+    }
+    return reached;
+}
+
 // The check of a file's bytes, as --check prints it.
 struct Checked
 {
     QString note; // the bot checked against, and why
+    BotVersion version = BotVersion::Eggdrop18;
     QList<ConfigCheck::Finding> findings;
 };
+
+// Checks the bytes against the bot named, else the bot's own answer in its
+// folder, else the file's forms; the folder's facts gathered through its
+// place. Nothing, with a message on standard error, when the folder cannot
+// be looked at.
+std::optional<Checked> check(const QString &path, const QByteArray &bytes, const BotFolder &bot,
+                             const Request &request)
+{
+    Checked checked;
+    QString why;
+    const std::optional<BotVersion> answered =
+        !bot.folder || !request.botVersion.isEmpty() ? std::nullopt : askedVersion(*bot.place, bot.folder->path);
+    if (!request.botVersion.isEmpty()) {
+        checked.version = request.botVersion == QLatin1String("1.10") ? BotVersion::Eggdrop110
+                                                                      : BotVersion::Eggdrop18;
+        why = QStringLiteral("--bot-version");
+    } else if (answered) {
+        checked.version = *answered;
+        why = QStringLiteral("the bot in %1 says so").arg(bot.folder->displayName());
+    } else {
+        checked.version = versionOfForms(bytes);
+        why = checked.version == BotVersion::Eggdrop110 ? QStringLiteral("the file uses forms only it has")
+                                                        : QStringLiteral("the file uses no form only 1.10 has");
+    }
+    checked.note = QStringLiteral("%1: note: checked against Eggdrop %2 (%3)")
+                       .arg(path, versionNumber(checked.version), why);
+    if (bot.folder)
+        checked.note += QStringLiteral(", in the bot's folder %1").arg(bot.folder->displayName());
+    checked.note += QLatin1Char('\n');
+
+    if (!bot.folder) {
+        checked.findings = ConfigCheck::checkBytes(bytes, checked.version);
+    } else if (const Place::Outcome ran = Place::checkInFolder(*bot.place, bot.folder->path, bytes,
+                                                               checked.version, &checked.findings);
+               !ran) {
+        print(stderr, QStringLiteral("quillmarsh: %1\n").arg(ran.error));
+        return std::nullopt;
+    }
+    return checked;
+}
 
 // Prints the findings as compilers do, so that editors can jump to them,
 // after a note of the bot checked against and why.
@@ -211,35 +273,6 @@ void printChecked(const QString &path, const Checked &checked)
     print(stdout, out);
 }
 
-// The bot's version to check against: named; else the bot's own answer in
-// its folder; else the file's forms. With the note that says which.
-std::pair<BotVersion, QString> versionFor(const QString &path, const QByteArray &bytes,
-                                          const QString &folder, const Request &request)
-{
-    BotVersion version = BotVersion::Eggdrop18;
-    QString why;
-    const std::optional<BotVersion> answered =
-        folder.isEmpty() || !request.botVersion.isEmpty()
-            ? std::nullopt
-            : askedVersion(QDir(folder).filePath(QStringLiteral("eggdrop")));
-    if (!request.botVersion.isEmpty()) {
-        version = request.botVersion == QLatin1String("1.10") ? BotVersion::Eggdrop110
-                                                              : BotVersion::Eggdrop18;
-        why = QStringLiteral("--bot-version");
-    } else if (answered) {
-        version = *answered;
-        why = QStringLiteral("the bot in %1 says so").arg(QDir::toNativeSeparators(folder));
-    } else {
-        version = versionOfForms(bytes);
-        why = version == BotVersion::Eggdrop110 ? QStringLiteral("the file uses forms only it has")
-                                                : QStringLiteral("the file uses no form only 1.10 has");
-    }
-    QString note = QStringLiteral("%1: note: checked against Eggdrop %2 (%3)").arg(path, versionNumber(version), why);
-    if (!folder.isEmpty())
-        note += QStringLiteral(", in the bot's folder %1").arg(QDir::toNativeSeparators(folder));
-    return {version, note + QLatin1Char('\n')};
-}
-
 int checkFile(const Request &request)
 {
     const QString &path = request.file;
@@ -247,39 +280,49 @@ int checkFile(const Request &request)
     if (!bytes)
         return 2;
     // The bot's folder: named, or the file's when it holds a bot.
-    const QFileInfo info(path);
-    QString folder = request.botDir;
-    if (folder.isEmpty() && holdsABot(info.absoluteDir()))
-        folder = info.absolutePath();
-    Checked checked;
-    BotVersion version;
-    std::tie(version, checked.note) = versionFor(path, *bytes, folder, request);
-    checked.findings = ConfigCheck::checkBytes(*bytes, version, folder);
-    printChecked(path, checked);
-    return ConfigCheck::botStarts(checked.findings) ? 0 : 1;
+    std::optional<Location> folder = request.botDir;
+    if (!folder && holdsABot(QFileInfo(path).absoluteDir()))
+        folder = Location::parse(QFileInfo(path).absolutePath());
+    const std::optional<BotFolder> bot = reach(folder);
+    if (!bot)
+        return 2;
+    const std::optional<Checked> checked = check(path, *bytes, *bot, request);
+    if (!checked)
+        return 2;
+    printChecked(path, *checked);
+    return ConfigCheck::botStarts(checked->findings) ? 0 : 1;
 }
 
 // Applies FILE (or NEW over it) to the bot that runs it, in FILE's folder
 // or --bot-dir: prints the check as --check does, what the bot's rehash
-// leaves for later, then one line of what happened.
+// leaves for later and what it logged, then one line of what happened.
 int applyFile(const Request &request)
 {
     const QString path = QFileInfo(request.file).absoluteFilePath();
     std::optional<QByteArray> newBytes;
     if (!request.newFile.isEmpty() && !(newBytes = readLocal(request.newFile)))
         return 2;
-    const QString folder = request.botDir.isEmpty() ? QFileInfo(path).absolutePath() : request.botDir;
+    const std::optional<BotFolder> bot =
+        reach(request.botDir ? request.botDir : Location::parse(QFileInfo(path).absolutePath()));
+    if (!bot)
+        return 2;
     Place::LocalPlace here;
     Place::ApplyRequest apply;
     apply.file = path;
-    apply.botFolder = folder;
+    apply.botFolder = bot->folder->path;
     apply.newBytes = newBytes;
     Checked checked;
+    bool unreadable = false;
     apply.check = [&](const QByteArray &bytes) {
-        std::tie(apply.version, checked.note) = versionFor(request.file, bytes, folder, request);
-        return ConfigCheck::checkBytes(bytes, apply.version, folder);
+        const std::optional<Checked> c = check(request.file, bytes, *bot, request);
+        unreadable = !c;
+        checked = c.value_or(Checked());
+        apply.version = checked.version;
+        return checked.findings;
     };
     const Place::ApplyReport report = Place::apply(here, apply);
+    if (unreadable)
+        return 2;
     if (report.result == Place::ApplyReport::Result::Unreadable) {
         print(stderr, QStringLiteral("quillmarsh: %1\n").arg(report.line));
         return report.exitCode();
@@ -346,10 +389,12 @@ Request parse(const QStringList &arguments)
                                           .arg(request.botVersion));
     }
     if (options.parser.isSet(options.botDir)) {
-        request.botDir = options.parser.value(options.botDir);
-        if (!QFileInfo(request.botDir).isDir())
-            return failure(arguments, QStringLiteral("--bot-dir: %1 is no folder").arg(request.botDir));
-        request.botDir = QFileInfo(request.botDir).absoluteFilePath();
+        // A folder here must be there now; one on a host is looked at when
+        // the check reaches it.
+        const QString dir = options.parser.value(options.botDir);
+        request.botDir = Location::parse(dir);
+        if ((!request.botDir || request.botDir->isLocal()) && !QFileInfo(dir).isDir())
+            return failure(arguments, QStringLiteral("--bot-dir: %1 is no folder").arg(dir));
     }
     return request;
 }

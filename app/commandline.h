@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include "location.h"
+
 // What the program was asked to do on its command line. It is decided
 // before any window or display is touched, so that the requests that need
 // no window (--help, --version, a mistake in the options) work anywhere.
@@ -22,7 +26,7 @@ struct Request
     QString file;
     QString newFile;    // --apply's NEW
     QString botVersion; // --bot-version: "1.8" or "1.10", or empty
-    QString botDir;     // --bot-dir
+    std::optional<Location> botDir; // --bot-dir: a folder here, or on a host
     QString error;
     bool platformNamed = false; // Qt's -platform option was given
 };

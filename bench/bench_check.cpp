@@ -2,14 +2,18 @@
 // and 100,000 rows (its time must grow linearly), and the preview's show,
 // which the check must not delay. The check runs in a process of its own,
 // so its figures are wall time.
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include "Unit1.h"
 #include "Unit2.h"
 #include "benchkit.h"
 #include "configcheck.h"
+#include "foldercheck.h"
+#include "localplace.h"
 #include "startup.h"
 #include "versionofforms.h"
 
@@ -27,6 +31,36 @@ void Check_defaults(benchmark::State &state)
     state.counters["lines"] = double(file.count('\n'));
 }
 BENCHMARK(Check_defaults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The default file checked in a bot's folder here, as `--check --bot-dir`
+// does: the cheap pass, the folder's facts gathered by one run of the sh
+// script, the check. The folder holds the file, its user file and modules.
+void Check_inFolder(benchmark::State &state)
+{
+    benchkit::Program program;
+    const QByteArray file = testkit::generate();
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("modules"));
+    const auto put = [&folder](const QString &name, const QByteArray &bytes) {
+        QFile out(folder.filePath(name));
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    bool laidOut = put(QStringLiteral("eggdrop.conf"), file) && put(QStringLiteral("LamestBot.user"), "#4v: x\n");
+    for (const char *module : {"blowfish", "server", "channels", "irc", "ctcp", "transfer", "share", "console",
+                               "notes", "seen", "uptime", "dns", "assoc", "compress", "filesys", "pbkdf2"})
+        laidOut = laidOut && put(QStringLiteral("modules/%1.so").arg(QLatin1String(module)), {});
+    if (!laidOut) {
+        state.SkipWithError("cannot lay out the bot's folder");
+        return;
+    }
+    Place::LocalPlace here;
+    QList<ConfigCheck::Finding> findings;
+    for (auto _ : state)
+        if (!Place::checkInFolder(here, folder.path(), file, BotVersion::Eggdrop18, &findings))
+            state.SkipWithError("the check in the folder failed");
+    state.counters["lines"] = double(file.count('\n'));
+}
+BENCHMARK(Check_inFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Debian's sample file, as the bot's own folder has it, against 1.8.
 void Check_sample(benchmark::State &state)
@@ -57,7 +91,7 @@ BENCHMARK(Version_defaults)->Unit(benchmark::kMicrosecond);
 // The working file with `rows` more rows of one kind at its end.
 QString withRows(const QString &row, int rows)
 {
-    QString text = QStringLiteral("set nick \"Bot\"\nset owner \"me\"\nloadmodule blowfish\n");
+    QString text = QStringLiteral("set nick \"Bot\"\nset owner \"me\"\nset userfile \"Bot.user\"\nloadmodule blowfish\n");
     text.reserve(text.size() + qsizetype(rows) * (row.size() + 8));
     text += QStringLiteral("loadmodule server\nset servers {\n");
     const bool servers = row.startsWith(QLatin1String("  "));

@@ -10,6 +10,8 @@
 
 #include "botrules.h"
 #include "configcheck.h"
+#include "foldercheck.h"
+#include "localplace.h"
 #include "testkit.h"
 #include "versionofforms.h"
 
@@ -348,7 +350,11 @@ private slots:
         }
         const auto warnedAt = [&] {
             QList<int> at;
-            for (const Finding &f : ConfigCheck::checkBytes(text, version, folder.path()))
+            QList<Finding> found;
+            Place::LocalPlace here;
+            if (!Place::checkInFolder(here, folder.path(), text, version, &found))
+                return QList<int>{-1};
+            for (const Finding &f : std::as_const(found))
                 if (f.message.contains(QStringLiteral("holds a password")))
                     at << f.line;
             return at;
