@@ -150,6 +150,8 @@ TForm1::TForm1(const QString &title, QWidget *parent)
     connect(f1, &QShortcut::activated, this, &TForm1::helpRequested);
     auto *open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, this, &TForm1::Button14Click);
+    auto *apply = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), this);
+    connect(apply, &QShortcut::activated, this, [this] { m_preview->applyToBot(); });
     setAcceptDrops(true);
 }
 

@@ -4,12 +4,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "applyroutine.h"
 #include "bottarget.h"
 #include "configcheck.h"
 #include "linewriter.h"
@@ -60,6 +62,13 @@ TForm2::TForm2(Generator generate, OpenedFile *opened, const BotTarget *target, 
         "Unchecked, an opened file is saved as it was, changed only where a setting was "
         "changed; checked, it is written anew in the program's layout."));
 
+    ApplyButton = new QPushButton(QStringLiteral("Apply to Bot"), this);
+    ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
+    ApplyButton->setAutoDefault(false);
+    ApplyButton->setToolTip(QStringLiteral(
+        "Saves the opened file where it came from and makes the bot that runs it read it "
+        "(Ctrl+Shift+R); nothing is sent when the bot would stop on it."));
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
     layout->setSpacing(6);
@@ -68,11 +77,16 @@ TForm2::TForm2(Generator generate, OpenedFile *opened, const BotTarget *target, 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(6, 0, 6, 0);
     row->addWidget(OwnLayoutBox);
+    row->addStretch(1);
+    row->addWidget(ApplyButton);
     layout->addLayout(row);
     layout->addWidget(Button7);
     setFixedSize(552, 440);
 
     connect(Button7, &QPushButton::clicked, this, &TForm2::Button7Click);
+    connect(ApplyButton, &QPushButton::clicked, this, &TForm2::ApplyButtonClick);
+    auto *apply = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), this);
+    connect(apply, &QShortcut::activated, this, &TForm2::ApplyButtonClick);
     connect(m_opened, &OpenedFile::opened, this, &TForm2::fileOpened);
     connect(OwnLayoutBox, &QCheckBox::toggled, this, [this] {
         if (isVisible())
@@ -203,4 +217,19 @@ void TForm2::FormShow()
 void TForm2::Button7Click()
 {
     SaveRoutine::saveMemo(this, SaveDialog1, Memo1, m_opened);
+}
+
+void TForm2::ApplyButtonClick()
+{
+    ApplyRoutine::applyMemo(this, Memo1, m_opened, m_target->value());
+}
+
+void TForm2::applyToBot()
+{
+    if (isVisible()) {
+        ApplyButtonClick();
+        return;
+    }
+    CreateMemo();
+    ApplyRoutine::applyMemo(parentWidget(), Memo1, m_opened, m_target->value());
 }

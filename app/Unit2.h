@@ -38,6 +38,7 @@ public:
 
     void showPreview() override;
     const QPlainTextEdit *freshMemo() override;
+    void applyToBot() override;
 
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *Button7 = nullptr;
@@ -45,12 +46,15 @@ public:
     // rather than the opened file edited in place. Enabled once a file is
     // opened.
     QCheckBox *OwnLayoutBox = nullptr;
+    // Apply to Bot: the bot that runs the opened file reads the text.
+    QPushButton *ApplyButton = nullptr;
     QFileDialog *SaveDialog1 = nullptr; // created on first use
     // What the bot will make of the memo's text as it stands: errors, then
     // warnings, "Line N: message"; choosing one puts the cursor there.
     QListWidget *ListBox1 = nullptr;
 
     void Button7Click();
+    void ApplyButtonClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

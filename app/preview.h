@@ -13,6 +13,9 @@ public:
     // Makes the file anew from the pages into the preview's memo (what the
     // user typed there is replaced) and returns the memo.
     virtual const QPlainTextEdit *freshMemo() = 0;
+    // Apply to Bot: the bot that runs the opened file reads the preview's
+    // text (made anew from the pages when the preview is not shown).
+    virtual void applyToBot() = 0;
 
 protected:
     ~Preview() = default;
