@@ -70,6 +70,13 @@ int umaskNow()
     return int(mask);
 }
 
+// A step that must succeed; its message when it does not.
+#define DONE(step)                                                                                           \
+    do {                                                                                                     \
+        const Place::Outcome outcome_ = (step);                                                              \
+        QVERIFY2(outcome_.ok, qPrintable(outcome_.error));                                                   \
+    } while (false)
+
 QStringList temporaryFiles(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.quillmarsh-*")}, QDir::Files | QDir::Hidden);
@@ -113,14 +120,14 @@ private slots:
         if (bytes.isEmpty())
             QSKIP("the file is not at hand");
         const QString path = host->folder("roundtrip") + '/' + name;
-        QVERIFY2(place->write(path, bytes, {}).ok, "write");
+        DONE(place->write(path, bytes, {}));
         QCOMPARE(fileBytes(path), bytes);
         QByteArray back;
         const Place::Outcome read = place->read(path, -1, &back);
         QVERIFY2(read.ok, qPrintable(read.error));
         QCOMPARE(back, bytes);
         Place::FileStat stat;
-        QVERIFY(place->stat(path, true, &stat).ok);
+        DONE(place->stat(path, true, &stat));
         QVERIFY(stat.exists && stat.isFile && !stat.isFolder && !stat.isLink && stat.readable);
         QCOMPARE(stat.size, bytes.size());
         QCOMPARE(stat.sha256, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -154,7 +161,7 @@ private slots:
             writeLocal(path, "old", before);
         Place::WriteOptions options;
         options.secret = secret;
-        QVERIFY(place->write(path, "new", options).ok);
+        DONE(place->write(path, "new", options));
         QCOMPARE(fileBytes(path), QByteArray("new"));
         QCOMPARE(modeOf(path), after);
     }
@@ -165,7 +172,7 @@ private slots:
         writeLocal(path, "old", 0640);
         const gid_t group = ::getuid() == 0 ? 65534 : ::getgid();
         QCOMPARE(::chown(QFile::encodeName(path).constData(), uid_t(-1), group), 0);
-        QVERIFY(place->write(path, "new", {}).ok);
+        DONE(place->write(path, "new", {}));
         QCOMPARE(QFileInfo(path).groupId(), uint(group));
         QCOMPARE(QFileInfo(path).ownerId(), uint(::getuid()));
     }
@@ -176,12 +183,12 @@ private slots:
         writeLocal(folder + "/real.conf", "old", 0640);
         QFile::remove(folder + "/eggdrop.conf");
         QVERIFY(QFile::link("real.conf", folder + "/eggdrop.conf"));
-        QVERIFY(place->write(folder + "/eggdrop.conf", "new", {}).ok);
+        DONE(place->write(folder + "/eggdrop.conf", "new", {}));
         QVERIFY(QFileInfo(folder + "/eggdrop.conf").isSymLink());
         QCOMPARE(fileBytes(folder + "/real.conf"), QByteArray("new"));
         QCOMPARE(modeOf(folder + "/real.conf"), 0640);
         Place::FileStat stat;
-        QVERIFY(place->stat(folder + "/eggdrop.conf", false, &stat).ok);
+        DONE(place->stat(folder + "/eggdrop.conf", false, &stat));
         QVERIFY(stat.isLink && stat.isFile);
     }
 
@@ -203,7 +210,7 @@ private slots:
         const QByteArray bytes = randomBytes(5000, 3);
         writeLocal(folder + "/eggdrop.conf", bytes, mode);
         QFile::remove(folder + "/eggdrop.conf.bak");
-        QVERIFY(place->keepCopy(folder + "/eggdrop.conf", folder + "/eggdrop.conf.bak", secret).ok);
+        DONE(place->keepCopy(folder + "/eggdrop.conf", folder + "/eggdrop.conf.bak", secret));
         QCOMPARE(fileBytes(folder + "/eggdrop.conf.bak"), bytes);
         QCOMPARE(modeOf(folder + "/eggdrop.conf.bak"), copyMode);
         const Place::Outcome again = place->keepCopy(folder + "/eggdrop.conf", folder + "/eggdrop.conf.bak", secret);
@@ -228,7 +235,7 @@ private slots:
         const QString path = host->folder("stat") + "/eggdrop.conf";
         writeLocal(path, "set nick Bot\n");
         Place::FileStat before, now;
-        QVERIFY(place->stat(path, true, &before).ok);
+        DONE(place->stat(path, true, &before));
         QVERIFY(before.modifiedNs > 0);
         struct stat st;
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
@@ -237,7 +244,7 @@ private slots:
         if (!sameTime)
             times[1].tv_nsec = (times[1].tv_nsec + 1000) % 1000000000;
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-        QVERIFY(place->stat(path, true, &now).ok);
+        DONE(place->stat(path, true, &now));
         QCOMPARE(now.differsFrom(before), differs);
         QCOMPARE(now.mode, 0644u);
         QCOMPARE(now.owner, uint(::getuid()));
@@ -269,7 +276,7 @@ private slots:
         const QByteArray after = fileBytes(path);
         QVERIFY2(after == old || after == next, qPrintable(QStringLiteral("%1 bytes").arg(after.size())));
         QCOMPARE(modeOf(path), 0640);
-        QVERIFY(place->write(path, "saved again", {}).ok);
+        DONE(place->write(path, "saved again", {}));
         QCOMPARE(fileBytes(path), QByteArray("saved again"));
         QCOMPARE(temporaryFiles(folder), QStringList());
     }
@@ -361,7 +368,7 @@ private slots:
             QDir(folder).mkpath(QString::fromUtf8(name));
         QVERIFY(QFile::link("logs", folder + "/link to logs"));
         QList<Place::Entry> entries;
-        QVERIFY(place->list(folder, &entries).ok);
+        DONE(place->list(folder, &entries));
         QStringList seen;
         for (const Place::Entry &entry : entries)
             seen << (entry.isFolder ? "d:" : "f:") + entry.name;
@@ -376,15 +383,15 @@ private slots:
         HostPlace fresh(QStringLiteral("bothost"));
         const QString path = host->folder("login") + "/eggdrop.conf";
         const int before = host->logins();
-        QVERIFY(fresh.write(path, "one", {}).ok);
+        DONE(fresh.write(path, "one", {}));
         QCOMPARE(host->logins(), before + 1);
         Place::FileStat stat;
         QByteArray bytes;
         QList<Place::Entry> entries;
-        QVERIFY(fresh.stat(path, true, &stat).ok);
-        QVERIFY(fresh.read(path, -1, &bytes).ok);
-        QVERIFY(fresh.write(path, "two", {}).ok);
-        QVERIFY(fresh.list(host->path("login"), &entries).ok);
+        DONE(fresh.stat(path, true, &stat));
+        DONE(fresh.read(path, -1, &bytes));
+        DONE(fresh.write(path, "two", {}));
+        DONE(fresh.list(host->path("login"), &entries));
         QCOMPARE(host->logins(), before + 1);
     }
 
@@ -392,10 +399,10 @@ private slots:
     {
         QByteArray home;
         int status = -1;
-        QVERIFY(place->run("printf %s \"$HOME\"", {}, {}, &home, &status).ok);
+        DONE(place->run("printf %s \"$HOME\"", {}, {}, &home, &status));
         QCOMPARE(status, 0);
         const QString name = QStringLiteral(".quillmarsh-test-%1").arg(::getpid());
-        QVERIFY(place->write("~/" + name, "at home", {}).ok);
+        DONE(place->write("~/" + name, "at home", {}));
         const QString path = QString::fromLocal8Bit(home) + '/' + name;
         QCOMPARE(fileBytes(path), QByteArray("at home"));
         QFile::remove(path);
