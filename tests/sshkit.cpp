@@ -136,27 +136,51 @@ bool Host::writeConfigs()
     const QByteArray port = QByteArray::number(m_port);
     const QByteArray hostName = "[127.0.0.1]:" + port + ' ';
     const QByteArray authorized = readFile(path("userkey.pub")) + readFile(path("lockedkey.pub"));
-    const QByteArray sshd = "Port " + port + "\nListenAddress 127.0.0.1\nHostKey " + scratch
-                            + "/hostkey\nPidFile " + scratch + "/sshd.pid\nAuthorizedKeysFile " + scratch
-                            + "/authorized_keys\n"
-                              "UsePAM no\nStrictModes no\nPasswordAuthentication no\n"
-                              "KbdInteractiveAuthentication no\nPubkeyAuthentication yes\n"
-                              "PermitRootLogin prohibit-password\nLogLevel VERBOSE\nPrintMotd no\n"
-                              "MaxStartups 100\nSubsystem sftp /usr/lib/openssh/sftp-server\n"
-                              // bash reads ~/.bashrc for a command over ssh when it
-                              // is the first shell; the steps need nothing of the
-                              // user's, whose file may be slow.
-                              "SetEnv SHLVL=1\n";
-    const QByteArray relay = QUILLMARSH_DROPRELAY " 127.0.0.1 " + port;
-    const QByteArray ssh = "Host relayed\n  ProxyCommand " + relay + "\nHost changed\n  UserKnownHostsFile " + scratch
-                           + "/known_hosts_changed\nHost stranger\n  UserKnownHostsFile " + scratch
-                           + "/known_hosts_stranger\nHost locked\n  IdentityFile " + scratch
-                           + "/lockedkey\nHost * !locked\n  IdentityFile " + scratch
-                           + "/userkey\nHost *\n  HostName 127.0.0.1\n  Port " + port + "\n  User "
-                           + userName().toLocal8Bit() + "\n  IdentitiesOnly yes\n  IdentityAgent none\n"
-                           + "  UserKnownHostsFile " + scratch + "/known_hosts\n"
-                           + "  GlobalKnownHostsFile /dev/null\n  CheckHostIP no\n  UpdateHostKeys no\n"
-                           + "  PasswordAuthentication no\n  KbdInteractiveAuthentication no\n";
+    const QByteArray sshd = "Port " + port + "\n"
+                            "ListenAddress 127.0.0.1\n"
+                            "HostKey " + scratch + "/hostkey\n"
+                            "PidFile " + scratch + "/sshd.pid\n"
+                            "AuthorizedKeysFile " + scratch + "/authorized_keys\n"
+                            "UsePAM no\n"
+                            "StrictModes no\n"
+                            "PasswordAuthentication no\n"
+                            "KbdInteractiveAuthentication no\n"
+                            "PubkeyAuthentication yes\n"
+                            "PermitRootLogin prohibit-password\n"
+                            "LogLevel VERBOSE\n"
+                            "PrintMotd no\n"
+                            "MaxStartups 100\n"
+                            "Subsystem sftp /usr/lib/openssh/sftp-server\n"
+                            // bash reads ~/.bashrc for a command over ssh when it
+                            // is the first shell; the steps need nothing of the
+                            // user's, whose file may be slow.
+                            "SetEnv SHLVL=1\n";
+    // First match wins in ssh_config, except for IdentityFile, which adds
+    // up: the key of "locked" is the only one it offers.
+    const QByteArray ssh = "Host relayed\n"
+                           "  ProxyCommand " QUILLMARSH_DROPRELAY " 127.0.0.1 " + port + "\n"
+                           "Host silent\n"
+                           "  ProxyCommand sleep 60\n"
+                           "Host changed\n"
+                           "  UserKnownHostsFile " + scratch + "/known_hosts_changed\n"
+                           "Host stranger\n"
+                           "  UserKnownHostsFile " + scratch + "/known_hosts_stranger\n"
+                           "Host locked\n"
+                           "  IdentityFile " + scratch + "/lockedkey\n"
+                           "Host * !locked\n"
+                           "  IdentityFile " + scratch + "/userkey\n"
+                           "Host *\n"
+                           "  HostName 127.0.0.1\n"
+                           "  Port " + port + "\n"
+                           "  User " + userName().toLocal8Bit() + "\n"
+                           "  IdentitiesOnly yes\n"
+                           "  IdentityAgent none\n"
+                           "  UserKnownHostsFile " + scratch + "/known_hosts\n"
+                           "  GlobalKnownHostsFile /dev/null\n"
+                           "  CheckHostIP no\n"
+                           "  UpdateHostKeys no\n"
+                           "  PasswordAuthentication no\n"
+                           "  KbdInteractiveAuthentication no\n";
     if (writeFile(path("authorized_keys"), authorized) && writeFile(path("sshd_config"), sshd)
         && writeFile(path("ssh_config"), ssh)
         && writeFile(path("known_hosts"), hostName + readFile(path("hostkey.pub")))

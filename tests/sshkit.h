@@ -8,7 +8,8 @@
 //   bothost   the host, a key without a passphrase;
 //   relayed   the same through tests/droprelay, which cuts the connection
 //             after $QUILLMARSH_DROP_AFTER bytes from the client;
-//   changed   the same, but known_hosts holds another key for it;
+//   silent    a host that never answers;
+//   changed   the host, but known_hosts holds another key for it;
 //   stranger  the same, but its key is not in known_hosts yet;
 //   locked    the same, with a key whose passphrase is passphrase().
 // Run as root, sshd is started without the capabilities that pass over

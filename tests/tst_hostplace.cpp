@@ -276,6 +276,9 @@ private slots:
         const QByteArray after = fileBytes(path);
         QVERIFY2(after == old || after == next, qPrintable(QStringLiteral("%1 bytes").arg(after.size())));
         QCOMPARE(modeOf(path), 0640);
+        // What a save cut short may leave when the host's shell is killed
+        // outright.
+        writeLocal(folder + "/.eggdrop.conf.quillmarsh-Ab12Cd", next.left(1000), 0600);
         DONE(place->write(path, "saved again", {}));
         QCOMPARE(fileBytes(path), QByteArray("saved again"));
         QCOMPARE(temporaryFiles(folder), QStringList());
@@ -412,9 +415,7 @@ private slots:
     {
         QByteArray output;
         int status = -1;
-        QVERIFY(place->run("cat; printf '[%s]' \"$@\"; exit 3", {"a b", "it's", "$HOME", ""}, "in\n", &output,
-                           &status)
-                    .ok);
+        DONE(place->run("cat; printf '[%s]' \"$@\"; exit 3", {"a b", "it's", "$HOME", ""}, "in\n", &output, &status));
         QCOMPARE(output, QByteArray("in\n[a b][it's][$HOME][]"));
         QCOMPARE(status, 3);
     }
@@ -468,6 +469,20 @@ private slots:
         QCOMPARE(prompts.size(), 1);
         QVERIFY2(prompts[0].contains("Are you sure you want to continue connecting"), qPrintable(prompts[0]));
         QVERIFY(!fileBytes(host->path("known_hosts_stranger")).isEmpty());
+    }
+
+    // A host that does not answer: ssh gives up, and the message names the
+    // host and the path.
+    void timeout()
+    {
+        const QByteArray ssh = qgetenv("QUILLMARSH_SSH");
+        qputenv("QUILLMARSH_SSH", ssh + " -o ConnectTimeout=2");
+        QByteArray bytes;
+        const Place::Outcome outcome = HostPlace(QStringLiteral("silent")).read("/etc/eggdrop.conf", -1, &bytes);
+        qputenv("QUILLMARSH_SSH", ssh);
+        QVERIFY(!outcome.ok);
+        QVERIFY2(outcome.error.startsWith("silent did not answer in time (for /etc/eggdrop.conf)"),
+                 qPrintable(outcome.error));
     }
 
     void cancelled()
