@@ -2,7 +2,8 @@
 // saving Eggdrop 1.10's sample on the open connection (`Save_open`) beside
 // `scp` of the same file (`Scp`), which logs in each time; opening the file
 // on a new connection, its login included (`Open_first`), beside opening it
-// again on the same one (`Open_second`). Wall times: the work is in ssh,
+// again on the same one (`Open_second`); the floor of a step, an empty
+// script on the open connection (`Step_empty`). Wall times: the work is in ssh,
 // sshd and the shell on the host, not in this process.
 #include <QFile>
 #include <QProcess>
@@ -60,6 +61,23 @@ void Save_open(benchmark::State &state)
     }
 }
 BENCHMARK(Save_open)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of every step: an empty script on the open connection.
+void Step_empty(benchmark::State &state)
+{
+    if (!ready(state, "-"))
+        return;
+    Place::HostPlace place(QStringLiteral("bothost"));
+    QByteArray output;
+    int status = 0;
+    if (!place.run(":", {}, {}, &output, &status).ok) // the login
+        state.SkipWithError("the first step failed");
+    for (auto _ : state) {
+        if (!place.run(":", {}, {}, &output, &status).ok)
+            state.SkipWithError("the step failed");
+    }
+}
+BENCHMARK(Step_empty)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Scp(benchmark::State &state)
 {

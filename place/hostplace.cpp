@@ -135,11 +135,6 @@ QString sshWords(const QByteArray &errors)
     return words.join(QLatin1Char('\n'));
 }
 
-QString bytesName(const QByteArray &name)
-{
-    return QString::fromLocal8Bit(name);
-}
-
 int uniqueNumber()
 {
     static std::atomic<int> next{0};
@@ -193,7 +188,7 @@ QStringList HostPlace::command() const
 
 QString HostPlace::where(const QString &path) const
 {
-    return QStringLiteral("%1 on %2").arg(path, m_port ? QStringLiteral("%1:%2").arg(m_host).arg(m_port) : m_host);
+    return Location{m_host, m_port, path}.displayName();
 }
 
 Outcome HostPlace::step(const QByteArray &script, const QStringList &args, const QByteArray &input,
@@ -378,7 +373,7 @@ Outcome HostPlace::list(const QString &folder, QList<Entry> *entries, const Keep
     for (const QByteArray &item : items) {
         if (item.size() < 2)
             continue;
-        const Entry entry{bytesName(item.mid(1)), item[0] == 'd'};
+        const Entry entry{QString::fromLocal8Bit(item.mid(1)), item[0] == 'd'};
         (entry.isFolder ? *entries : files).append(entry);
     }
     const auto byName = [](const Entry &a, const Entry &b) { return a.name < b.name; };

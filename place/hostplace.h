@@ -47,7 +47,7 @@ private:
     Outcome step(const QByteArray &script, const QStringList &args, const QByteArray &input,
                  const QString &path, Ran *ran, const KeepWaiting &wait);
     QStringList command() const;
-    QString where(const QString &path) const;
+    QString where(const QString &path) const; // "PATH on HOST"
     Outcome sshFailed(const QString &path, const QByteArray &errors) const;
     Outcome scriptFailed(const QString &what, const QString &path, const Ran &ran) const;
 

@@ -485,6 +485,24 @@ private slots:
                  qPrintable(outcome.error));
     }
 
+    // One place a host and port for the session, whatever the path.
+    void sharedPerHost()
+    {
+        const Location first{QStringLiteral("bothost"), 0, QStringLiteral("/a/eggdrop.conf")};
+        const Location second{QStringLiteral("bothost"), 0, QStringLiteral("~/b/eggdrop.conf")};
+        const Location otherPort{QStringLiteral("bothost"), 2222, QStringLiteral("/a/eggdrop.conf")};
+        const std::shared_ptr<Place::Place> place = Place::placeOf(first);
+        QVERIFY(place && !place->isLocal());
+        QCOMPARE(place->host(), QStringLiteral("bothost"));
+        QCOMPARE(Place::placeOf(second), place);
+        QVERIFY(Place::placeOf(otherPort) != place);
+        QVERIFY(Place::placeOf(Location{{}, 0, QStringLiteral("/a")})->isLocal());
+        QByteArray output;
+        int status = -1;
+        DONE(place->run("echo here", {}, {}, &output, &status));
+        QCOMPARE(output, QByteArray("here\n"));
+    }
+
     void cancelled()
     {
         int polls = 0;
@@ -523,11 +541,17 @@ private:
 // Exits with 77, which CTest takes as skipped, where sshd cannot run.
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
     sshkit::Host server;
     host = &server;
-    HostPlaceTest test;
-    const int result = QTest::qExec(&test, argc, argv);
+    int result = 0;
+    {
+        HostPlaceTest test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    // The hosts' places of the session end their connections with the
+    // application, while the host and its ssh_config are still there.
+    app.reset();
     return server.started() ? result : 77;
 }
 
