@@ -1,6 +1,7 @@
 #include "hostplace.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -160,6 +161,8 @@ HostPlace::HostPlace(const QString &host, int port)
 
 HostPlace::~HostPlace()
 {
+    if (!QFileInfo::exists(m_controlPath))
+        return; // never connected, or the master is gone
     QStringList exit = command();
     exit << QStringLiteral("-O") << QStringLiteral("exit") << QStringLiteral("--") << m_host;
     QProcess ssh;
