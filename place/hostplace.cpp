@@ -27,6 +27,7 @@ enum Refusal {
     NotFolder = 11,
     CopyFailed = 12,
     AlreadyThere = 13,
+    Busy = 14,         // another save into the folder did not end
 };
 
 // Every step's script starts with this: the C locale, and the arguments
@@ -61,7 +62,8 @@ echo "$l 1 $f $d $r $w $facts $s"
 
 // write PATH SIZE SHA256 SECRET, the bytes on standard input. A link is
 // followed to its target, which is replaced: a temporary file made in the
-// same folder (a leftover of an earlier save cut short removed first),
+// same folder (a leftover of an earlier save cut short removed first,
+// after that save's own script ended: one save a folder at a time),
 // given the mode, owner and group of the file it replaces as far as they
 // may be given, filled, checked against what was sent, then renamed over
 // the target. Whatever fails, the temporary file goes.
@@ -74,6 +76,7 @@ case $t in */*) dir=${t%/*};; *) dir=.;; esac
 [ -n "$dir" ] || dir=/
 base=${t##*/}
 [ -d "$dir" ] || exit 3
+if command -v flock >/dev/null 2>&1 && [ -r "$dir" ]; then exec 9<"$dir"; flock -w 10 9 || exit 14; fi
 for old in "$dir"/.*.quillmarsh-??????; do
   case ${old##*/} in ".$base.quillmarsh-"??????) [ -f "$old" ] && rm -f -- "$old";; esac
 done
@@ -278,6 +281,10 @@ Outcome HostPlace::scriptFailed(const QString &what, const QString &path, const 
                                     .arg(what, name));
     case NotFolder:
         return Outcome::failure(QStringLiteral("%1 is not a folder.").arg(name));
+    case Busy:
+        return Outcome::failure(QStringLiteral("Cannot %1 %2: an earlier save into its folder is still under "
+                                               "way on the host. The file is as it was; try again.")
+                                    .arg(what, name));
     case AlreadyThere:
         return Outcome::failure(QStringLiteral("Cannot %1 %2: the copy is there already.").arg(what, name));
     case WriteFailed:
