@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Unit1.h"
+#include "askpass.h"
 #include "commandline.h"
 #include "startup.h"
 
@@ -43,6 +44,10 @@ void startupMessages(QtMsgType type, const QMessageLogContext &, const QString &
 
 int main(int argc, char *argv[])
 {
+    // Started by ssh to ask the user something: the program that runs ssh asks.
+    if (Place::isAskpassChild())
+        return Place::askpassChild(argc, argv);
+
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

@@ -48,7 +48,8 @@ quillmarsh_gzipped(${QUILLMARSH_PACKAGING}/changelog ${QUILLMARSH_DOCDIR})
 # The Debian package: quillmarsh_<version>_<arch>.deb, installing under /usr
 # (the program finds its help file relative to itself, so the prefix it was
 # configured with does not matter). Its Depends are worked out from the
-# program's shared libraries by dpkg-shlibdeps.
+# program's shared libraries by dpkg-shlibdeps, with OpenSSH's client added:
+# a bot's file on a host is reached with the system's ssh.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillmarsh)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -71,5 +72,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS openssh-client)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
