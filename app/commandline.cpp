@@ -13,6 +13,7 @@
 
 #include "apply.h"
 #include "configcheck.h"
+#include "configreader.h"
 #include "foldercheck.h"
 #include "folderfactsgathering.h"
 #include "localplace.h"
@@ -273,16 +274,44 @@ void printChecked(const QString &path, const Checked &checked)
     print(stdout, out);
 }
 
+// A file on a host and its folder, when it holds a bot (its program or
+// its modules), read through the host's connection; nothing, with a
+// message on standard error, when the file cannot be read.
+std::optional<QByteArray> readOnHost(const Location &file, std::optional<Location> *botFolder)
+{
+    const std::shared_ptr<Place::Place> place = Place::placeOf(file);
+    QByteArray bytes;
+    if (const Place::Outcome read = place->read(file.path, ConfigReader::MaxFileSize, &bytes); !read) {
+        print(stderr, QStringLiteral("quillmarsh: cannot read %1: %2\n").arg(file.toString(), read.error));
+        return std::nullopt;
+    }
+    if (!*botFolder) {
+        const Location folder = file.folder();
+        Place::FileStat program, modules;
+        if ((place->stat(folder.resolved(QStringLiteral("eggdrop")).path, false, &program) && program.isFile)
+            || (place->stat(folder.resolved(QStringLiteral("modules")).path, false, &modules)
+                && modules.isFolder))
+            *botFolder = folder;
+    }
+    return bytes;
+}
+
 int checkFile(const Request &request)
 {
     const QString &path = request.file;
-    const std::optional<QByteArray> bytes = readLocal(path);
-    if (!bytes)
-        return 2;
     // The bot's folder: named, or the file's when it holds a bot.
     std::optional<Location> folder = request.botDir;
-    if (!folder && holdsABot(QFileInfo(path).absoluteDir()))
-        folder = Location::parse(QFileInfo(path).absolutePath());
+    const std::optional<Location> onHost = Location::parse(path);
+    std::optional<QByteArray> bytes;
+    if (onHost && !onHost->isLocal()) {
+        bytes = readOnHost(*onHost, &folder);
+    } else {
+        bytes = readLocal(path);
+        if (!folder && holdsABot(QFileInfo(path).absoluteDir()))
+            folder = Location::parse(QFileInfo(path).absolutePath());
+    }
+    if (!bytes)
+        return 2;
     const std::optional<BotFolder> bot = reach(folder);
     if (!bot)
         return 2;

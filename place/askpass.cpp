@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcessEnvironment>
@@ -30,7 +31,12 @@ std::shared_ptr<QTemporaryDir> sessionFolder()
     if (!folder) {
         // QTemporaryDir makes the folder the user's alone (0700). The name
         // is short: a socket's path must fit in about 100 bytes.
-        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        // The user's runtime folder; where the session has none (a login
+        // without a desktop session), the system's temporary folder, said
+        // here rather than in a warning of Qt's on the command line.
+        const QString runtime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+                                    ? QDir::tempPath()
+                                    : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         folder = std::make_shared<QTemporaryDir>(runtime + QStringLiteral("/quillmarsh-XXXXXX"));
         current = folder;
     }

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -501,6 +503,54 @@ private slots:
         int status = -1;
         DONE(place->run("echo here", {}, {}, &output, &status));
         QCOMPARE(output, QByteArray("here\n"));
+    }
+
+    // quillmarsh --check of a file on the host, its folder the bot's, says
+    // what it says of a copy of the same folder here, the names of the
+    // locations aside.
+    void checkOnHostIsCheckHere_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QByteArray>("userFile");
+        QTest::newRow("as saved, no user file yet") << QByteArray() << QByteArray();
+        QTest::newRow("a script not there") << QByteArray("source scripts/none.tcl\n") << QByteArray();
+        QTest::newRow("no user file of the bot's")
+            << QByteArray() << QByteArray("this is not a user file\n");
+        QTest::newRow("a user file")
+            << QByteArray() << QByteArray("#4v: eggdrop v1.8.4 -- LamestBot -- written Sun Dec 13 2026\n");
+        QTest::newRow("a TLS key not there")
+            << QByteArray("set ssl-privatekey \"key.pem\"\nset ssl-certificate \"cert.pem\"\n") << QByteArray();
+        QTest::newRow("a module not in mod-path") << QByteArray("loadmodule seen\n") << QByteArray();
+    }
+    void checkOnHostIsCheckHere()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QByteArray, userFile);
+        static int n = 0;
+        const QString there = host->folder(QStringLiteral("checked%1").arg(++n));
+        QTemporaryDir copy;
+        for (const QString &folder : {there, copy.path()}) {
+            QVERIFY(QDir(folder).mkpath("modules"));
+            writeLocal(QDir(folder).filePath("bot.conf"),
+                       fileBytes(QStringLiteral(QUILLMARSH_TEST_DATA "/default.conf")) + lines);
+            if (!userFile.isEmpty())
+                writeLocal(QDir(folder).filePath("LamestBot.user"), userFile);
+        }
+        const auto check = [](const QString &file) {
+            QProcess program;
+            program.start(QStringLiteral(QUILLMARSH_PROGRAM), {"--check", "--bot-version", "1.8", file});
+            program.waitForFinished(60000);
+            return std::pair(program.exitCode(), program.readAllStandardOutput() + program.readAllStandardError());
+        };
+        const QString onHost = QStringLiteral("ssh://bothost%1/bot.conf").arg(there);
+        auto [hostStatus, hostSays] = check(onHost);
+        auto [hereStatus, hereSays] = check(QDir(copy.path()).filePath("bot.conf"));
+        hostSays.replace(onHost.toUtf8(), "FILE")
+            .replace(QStringLiteral("%1 on bothost").arg(there).toUtf8(), "FOLDER")
+            .replace(there.toUtf8(), "FOLDER");
+        hereSays.replace(QDir(copy.path()).filePath("bot.conf").toUtf8(), "FILE").replace(copy.path().toUtf8(), "FOLDER");
+        QVERIFY2(hostSays == hereSays, hostSays + "\n---- here:\n" + hereSays);
+        QCOMPARE(hostStatus, hereStatus);
     }
 
     void cancelled()
