@@ -10,13 +10,18 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <csignal>
 #include <cstdio>
 
+#include "Unit1.h"
+#include "Unit2.h"
 #include "botkit.h"
+#include "startup.h"
 #include "testkit.h"
 
 using namespace testkit;
@@ -234,6 +239,50 @@ private slots:
         QVERIFY2(r.out.contains("Start it again with: cd "), r.out);
         QCOMPARE(readFile(bot.conf()), m_good[i]);
         QCOMPARE(QFile::permissions(bot.conf()), mode);
+    }
+
+    // From the window: the file the bot runs opened, a setting changed, and
+    // Apply to Bot pressed in the preview, or Ctrl+Shift+R in the main
+    // window; one message says what happened.
+    void fromTheWindow_data()
+    {
+        QTest::addColumn<QString>("maxLogs");
+        QTest::addColumn<bool>("fromPreview");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("taken, from the preview") << "30" << true << "The bot took the file at ";
+        QTest::newRow("refused, from the main window")
+            << "10" << false << "Nothing was written and nothing sent";
+    }
+    void fromTheWindow()
+    {
+        QFETCH(QString, maxLogs);
+        QFETCH(bool, fromPreview);
+        QFETCH(QString, said);
+        if (m_good[1].isEmpty())
+            QSKIP(qPrintable("the bot cannot be run here: " + m_why[1]));
+        Running bot;
+        start(BotVersion::Eggdrop110, m_good[1], &bot);
+        startApp();
+        const auto stop = qScopeGuard([] { stopApp(); });
+        QVERIFY2(openWithMainWindow(bot.conf()).startsWith("Opened "), "not opened");
+        type("Edit10", maxLogs);
+        QString title, text, details;
+        answerMessageBox(&title, &text, &details);
+        if (fromPreview) {
+            QTest::mouseClick(Form1->Button12, Qt::LeftButton);
+            QVERIFY(Form2->isVisible());
+            QCOMPARE(Form2->ApplyButton->text(), QStringLiteral("Apply to Bot"));
+            QTest::mouseClick(Form2->ApplyButton, Qt::LeftButton);
+        } else {
+            Form1->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(Form1));
+            edit("Edit10")->setFocus();
+            QTest::keyClick(edit("Edit10"), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QVERIFY2(text.startsWith(said), qPrintable(text));
+        QVERIFY(alive(bot.pid));
+        const QByteArray now = readFile(bot.conf());
+        QCOMPARE(now.contains(("set max-logs " + maxLogs + "\r").toUtf8()), said.startsWith("The bot took"));
     }
 
     // No bot runs the file: nothing is written, nothing sent.
