@@ -187,7 +187,7 @@ ApplyReport apply(Place &place, const ApplyRequest &request, const KeepWaiting &
     if (!ConfigCheck::botStarts(report.findings))
         return failed(ApplyReport::Result::Refused,
                       QStringLiteral("Nothing was written and nothing sent: the bot would stop on this "
-                                     "file, as the errors above say."));
+                                     "file, as the errors say."));
 
     // The new text in place, the old one kept beside it.
     const bool secret = holdsPassword(ConfigCheck::textOfBytes(next));
