@@ -67,17 +67,6 @@ QStringList miscLogs(const ConfigReader::File &running, const ConfigReader::File
     return logs;
 }
 
-QString shellQuoted(const QString &word)
-{
-    QString quoted = word;
-    return QLatin1Char('\'') + quoted.replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
-}
-
-QString where(const Place &place, const QString &path)
-{
-    return place.isLocal() ? path : QStringLiteral("%1 on %2").arg(path, place.host());
-}
-
 struct Watched
 {
     bool alive = false;
@@ -125,7 +114,7 @@ Outcome keepCopy(Place &place, const QString &path, bool secret, const KeepWaiti
             return place.keepCopy(path, backup, secret, wait);
     }
     return Outcome::failure(QStringLiteral("No free name to keep the original of %1 under.")
-                                .arg(where(place, path)));
+                                .arg(place.where(path)));
 }
 
 } // namespace
@@ -259,16 +248,17 @@ ApplyReport apply(Place &place, const ApplyRequest &request, const KeepWaiting &
     if (next != running) {
         const Outcome back = place.write(request.file, running, {holdsPassword(ConfigCheck::textOfBytes(running))},
                                          wait);
-        restored = back ? QStringLiteral(" Its old file is back in %1.").arg(where(place, request.file))
+        restored = back ? QStringLiteral(" Its old file is back in %1.").arg(place.where(request.file))
                         : QStringLiteral(" Its old file could not be put back (%1): it is kept as %2.bak.")
                               .arg(back.error, request.file);
     }
+    const auto quoted = [](const QString &word) { return QString::fromLocal8Bit(shellQuoted(word.toLocal8Bit())); };
     QStringList words;
     for (const QString &arg : report.bot.commandLine)
-        words << shellQuoted(arg);
+        words << quoted(arg);
     report.startAgain = report.bot.foreground
                             ? QString()
-                            : QStringLiteral("cd %1 && %2").arg(shellQuoted(report.bot.workingFolder),
+                            : QStringLiteral("cd %1 && %2").arg(quoted(report.bot.workingFolder),
                                                                words.join(QLatin1Char(' ')));
     return failed(ApplyReport::Result::Stopped,
                   QStringLiteral("The bot stopped on the file.%1 %2")

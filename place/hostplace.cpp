@@ -147,13 +147,6 @@ int uniqueNumber()
 
 } // namespace
 
-QByteArray shellQuoted(const QByteArray &word)
-{
-    QByteArray quoted = word;
-    quoted.replace('\'', "'\\''");
-    return '\'' + quoted + '\'';
-}
-
 HostPlace::HostPlace(const QString &host, int port)
     : m_host(host),
       m_port(port),

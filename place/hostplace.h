@@ -47,7 +47,7 @@ private:
     Outcome step(const QByteArray &script, const QStringList &args, const QByteArray &input,
                  const QString &path, Ran *ran, const KeepWaiting &wait);
     QStringList command() const;
-    QString where(const QString &path) const; // "PATH on HOST"
+    QString where(const QString &path) const override; // "PATH on HOST"
     Outcome sshFailed(const QString &path, const QByteArray &errors) const;
     Outcome scriptFailed(const QString &what, const QString &path, const Ran &ran) const;
 
@@ -56,9 +56,5 @@ private:
     std::shared_ptr<QTemporaryDir> m_folder;
     QString m_controlPath;
 };
-
-// `word` as one word of a POSIX shell's command line: in single quotes,
-// each single quote inside written '\''.
-QByteArray shellQuoted(const QByteArray &word);
 
 } // namespace Place

@@ -13,15 +13,6 @@
 
 namespace Place {
 
-namespace {
-
-QString named(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-} // namespace
-
 Replaced replaceFile(const QString &path, const QByteArray &bytes, bool secret)
 {
     // Through the link to its target: the link stays a link.
@@ -61,19 +52,19 @@ Outcome LocalPlace::read(const QString &path, qint64 maxSize, QByteArray *bytes,
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return Outcome::failure(QStringLiteral("%1 is not there.").arg(named(path)));
+        return Outcome::failure(QStringLiteral("%1 is not there.").arg(where(path)));
     if (info.isDir())
-        return Outcome::failure(QStringLiteral("%1 is a folder, not a file.").arg(named(path)));
+        return Outcome::failure(QStringLiteral("%1 is a folder, not a file.").arg(where(path)));
     if (maxSize >= 0 && info.size() > maxSize)
         return Outcome::failure(QStringLiteral("%1 is too large to be a configuration file (%2 bytes).")
-                                    .arg(named(path))
+                                    .arg(where(path))
                                     .arg(info.size()));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Outcome::failure(QStringLiteral("Cannot read %1: %2.").arg(named(path), file.errorString().toLower()));
+        return Outcome::failure(QStringLiteral("Cannot read %1: %2.").arg(where(path), file.errorString().toLower()));
     *bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Outcome::failure(QStringLiteral("Cannot read %1: %2.").arg(named(path), file.errorString().toLower()));
+        return Outcome::failure(QStringLiteral("Cannot read %1: %2.").arg(where(path), file.errorString().toLower()));
     return {};
 }
 
@@ -117,7 +108,7 @@ Outcome LocalPlace::write(const QString &path, const QByteArray &bytes, const Wr
     case Replaced::WriteError:
         return Outcome::failure(QStringLiteral("Cannot write %1: the disk may be full. The file is as "
                                                "it was.")
-                                    .arg(named(path)));
+                                    .arg(where(path)));
     }
     return {};
 }
@@ -140,9 +131,9 @@ Outcome LocalPlace::list(const QString &folder, QList<Entry> *entries, const Kee
 {
     const QDir dir(folder);
     if (!dir.exists())
-        return Outcome::failure(QStringLiteral("%1 is not a folder.").arg(named(folder)));
+        return Outcome::failure(QStringLiteral("%1 is not a folder.").arg(where(folder)));
     if (!dir.isReadable())
-        return Outcome::failure(QStringLiteral("Cannot list %1: permission denied.").arg(named(folder)));
+        return Outcome::failure(QStringLiteral("Cannot list %1: permission denied.").arg(where(folder)));
     entries->clear();
     const QFileInfoList infos = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                                                   QDir::DirsFirst | QDir::Name);

@@ -1,6 +1,7 @@
 #include "place.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <map>
 
@@ -25,6 +26,18 @@ void closeHosts()
 }
 
 } // namespace
+
+QString Place::where(const QString &path) const
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QByteArray shellQuoted(const QByteArray &word)
+{
+    QByteArray quoted = word;
+    quoted.replace('\'', "'\\''");
+    return '\'' + quoted + '\'';
+}
 
 std::shared_ptr<Place> placeOf(const Location &location)
 {

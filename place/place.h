@@ -76,6 +76,8 @@ public:
     // Empty for this machine, else the host as the user named it.
     virtual QString host() const = 0;
     bool isLocal() const { return host().isEmpty(); }
+    // A path as messages name it: here as it is, on a host "PATH on HOST".
+    virtual QString where(const QString &path) const;
 
     // The file's bytes; refused by its size, before it is fetched, when
     // over `maxSize`.
@@ -103,6 +105,10 @@ public:
     virtual Outcome run(const QByteArray &script, const QStringList &args, const QByteArray &input,
                         QByteArray *output, int *status, const KeepWaiting &wait = {}) = 0;
 };
+
+// `word` as one word of a POSIX shell's command line: in single quotes,
+// each single quote inside written '\''.
+QByteArray shellQuoted(const QByteArray &word);
 
 // The place of a location: this machine, or the host's one connection for
 // the session (made on first use, shared by every later step).

@@ -90,11 +90,6 @@ std::pair<QString, bool> configOf(const QStringList &commandLine)
     return {QStringLiteral("eggdrop.conf"), foreground};
 }
 
-QString where(const Place &place, const QString &path)
-{
-    return place.isLocal() ? path : QStringLiteral("%1 on %2").arg(path, place.host());
-}
-
 } // namespace
 
 Outcome findRunningBot(Place &place, const QString &folder, const QString &configFile,
@@ -108,7 +103,7 @@ Outcome findRunningBot(Place &place, const QString &folder, const QString &confi
     if (!ran)
         return ran;
     if (status != 0)
-        return Outcome::failure(QStringLiteral("Cannot look for the bot in %1.").arg(where(place, folder)));
+        return Outcome::failure(QStringLiteral("Cannot look for the bot in %1.").arg(place.where(folder)));
 
     QString realFolder, realConfig;
     bool userFileThere = false;
@@ -118,7 +113,7 @@ Outcome findRunningBot(Place &place, const QString &folder, const QString &confi
         if (r.key == "nofolder") {
             *bot = {};
             bot->finding = RunningBot::Finding::NoFolder;
-            bot->message = QStringLiteral("The bot's folder %1 is not there.").arg(where(place, folder));
+            bot->message = QStringLiteral("The bot's folder %1 is not there.").arg(place.where(folder));
             return {};
         }
         if (r.key == "folder")
@@ -175,9 +170,9 @@ Outcome findRunningBot(Place &place, const QString &folder, const QString &confi
             bot->pidFile = pidFile;
             bot->message = QStringLiteral("No bot runs %1: there is no pid file%2 in %3. Start the bot "
                                           "there with: %4")
-                               .arg(where(place, configFile),
+                               .arg(place.where(configFile),
                                     pidFile.isEmpty() ? QString() : QStringLiteral(" %1").arg(pidFile),
-                                    where(place, folder), start);
+                                    place.where(folder), start);
             return {};
         }
         const Candidate &first = candidates.constFirst();
@@ -189,14 +184,14 @@ Outcome findRunningBot(Place &place, const QString &folder, const QString &confi
             bot->finding = RunningBot::Finding::Stale;
             bot->message = QStringLiteral("No bot runs %1: its pid file %2 names process %3, which is not "
                                           "running. Start the bot there with: %4")
-                               .arg(where(place, configFile), first.pidFile)
+                               .arg(place.where(configFile), first.pidFile)
                                .arg(first.pid)
                                .arg(start);
         } else {
             bot->finding = RunningBot::Finding::OtherBot;
             bot->message = QStringLiteral("The pid file %1 in %2 names process %3, which does not run %4 "
                                           "from that folder: it is left alone.")
-                               .arg(first.pidFile, where(place, folder))
+                               .arg(first.pidFile, place.where(folder))
                                .arg(first.pid)
                                .arg(configName);
         }
@@ -213,7 +208,7 @@ Outcome findRunningBot(Place &place, const QString &folder, const QString &confi
     if (!it->mayBeSignalled)
         bot->message = QStringLiteral("The bot running %1 (process %2) belongs to another user: run "
                                       "Quillmarsh as that user to make it read the file.")
-                           .arg(where(place, configFile))
+                           .arg(place.where(configFile))
                            .arg(it->pid);
     return {};
 }
