@@ -16,6 +16,7 @@
 #include "bottarget.h"
 #include "findpanel.h"
 #include "helpviewer.h"
+#include "hostdialog.h"
 #include "multirowtabs.h"
 #include "openedfile.h"
 #include "openroutine.h"
@@ -128,13 +129,19 @@ TForm1::TForm1(const QString &title, QWidget *parent)
     buttons->addStretch(1);
 
     m_find = new FindPanel({this, Pages, PageControl1, m_target, &m_pages, [this] { buildAllPages(); }}, this);
+    HostButton = new QPushButton(QStringLiteral("Open on a Host..."), this);
+    HostButton->setObjectName(QStringLiteral("HostButton"));
+    HostButton->setFocusPolicy(Qt::ClickFocus);
+    HostButton->setAutoDefault(false);
+    HostButton->setToolTip(QStringLiteral("Opens the configuration file where the bot runs, on a host reached "
+                                          "with ssh (Ctrl+Shift+O); Ctrl+S saves it back there."));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
     layout->setSpacing(6);
     layout->addWidget(Pages);
     layout->addLayout(buttons);
-    m_find->addTo(layout);
+    m_find->addTo(layout)->addWidget(HostButton);
     layout->addStretch(1);
     resize(PagesWidth + 1, PagesHeight + 2 * ButtonHeight + 19);
 
@@ -144,12 +151,19 @@ TForm1::TForm1(const QString &title, QWidget *parent)
     connect(Button12, &QPushButton::clicked, this, &TForm1::Button12Click);
     connect(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
     connect(Button13, &QPushButton::clicked, this, &TForm1::Button13Click);
+    connect(HostButton, &QPushButton::clicked, this, &TForm1::HostButtonClick);
     // F1 anywhere in this window, but not in the preview window above it.
     auto *f1 = new QShortcut(QKeySequence::HelpContents, this, nullptr, nullptr,
                              Qt::WidgetWithChildrenShortcut);
     connect(f1, &QShortcut::activated, this, &TForm1::helpRequested);
     auto *open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, this, &TForm1::Button14Click);
+    auto *host = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
+    connect(host, &QShortcut::activated, this, &TForm1::HostButtonClick);
+    auto *save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, [this] {
+        SaveRoutine::saveBack(this, SaveDialog1, m_preview->freshMemo(), m_opened);
+    });
     auto *apply = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), this);
     connect(apply, &QShortcut::activated, this, [this] { m_preview->applyToBot(); });
     setAcceptDrops(true);
@@ -218,16 +232,20 @@ bool TForm1::openFile(const QString &path)
     return OpenRoutine::openFile(this, path);
 }
 
-const QString &TForm1::openedFile() const
+void TForm1::HostButtonClick()
 {
-    return m_opened->path();
+    if (const std::optional<Location> chosen = HostDialog::choose(this)) {
+        if (OpenRoutine::openLocation(this, *chosen))
+            HostDialog::remember(*chosen);
+    }
 }
 
-void TForm1::setOpenedFile(const QString &path)
+void TForm1::setOpenedFile(const Location &location, const QByteArray &bytes)
 {
-    setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(path).fileName(), m_title));
-    SaveRoutine::offerName(this, SaveDialog1, path);
-    m_opened->set(path);
+    setWindowTitle(QStringLiteral("%1 - %2").arg(location.shortName(), m_title));
+    // The save dialog is for files here: from a host, it offers the name.
+    SaveRoutine::offerName(this, SaveDialog1, location.isLocal() ? location.path : location.fileName());
+    m_opened->set(location, bytes);
     m_find->fileOpened();
 }
 

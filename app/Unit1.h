@@ -43,6 +43,7 @@ public:
     QPushButton *Button12 = nullptr; // preview
     QPushButton *Button7 = nullptr;  // save
     QPushButton *Button13 = nullptr; // help
+    QPushButton *HostButton = nullptr; // open a file on a host
     QFileDialog *SaveDialog1 = nullptr; // created on first use
     QFileDialog *OpenDialog1 = nullptr; // created on first use
 
@@ -50,19 +51,20 @@ public:
     void Button12Click();
     void Button7Click();
     void Button13Click();
+    void HostButtonClick();
 
     // The search field, its list and what changed.
     FindPanel *findPanel() const { return m_find; }
 
-    // Opens a configuration file into the pages (see OpenRoutine).
+    // Opens a configuration file into the pages, here or on a host (see
+    // OpenRoutine).
     bool openFile(const QString &path);
 
     // What every control held when its page was built: the pages' defaults.
     const ControlDefaults &controlDefaults() const override { return m_defaults; }
     // The file opened last, whose name the title shows; the preview shares it.
     OpenedFile *opened() const override { return m_opened; }
-    const QString &openedFile() const;
-    void setOpenedFile(const QString &path) override;
+    void setOpenedFile(const Location &location, const QByteArray &bytes) override;
     QWidget *dialogParent() override { return this; }
 
 protected:

@@ -85,6 +85,8 @@ TForm2::TForm2(Generator generate, OpenedFile *opened, const BotTarget *target, 
 
     connect(Button7, &QPushButton::clicked, this, &TForm2::Button7Click);
     connect(ApplyButton, &QPushButton::clicked, this, &TForm2::ApplyButtonClick);
+    auto *save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, [this] { SaveRoutine::saveBack(this, SaveDialog1, Memo1, m_opened); });
     auto *apply = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), this);
     connect(apply, &QShortcut::activated, this, &TForm2::ApplyButtonClick);
     connect(m_opened, &OpenedFile::opened, this, &TForm2::fileOpened);
@@ -185,10 +187,10 @@ const QPlainTextEdit *TForm2::freshMemo()
     return Memo1;
 }
 
-void TForm2::fileOpened(const QString &path)
+void TForm2::fileOpened(const Location &location)
 {
     OwnLayoutBox->setEnabled(m_opened->document() != nullptr);
-    SaveRoutine::offerName(this, SaveDialog1, path);
+    SaveRoutine::offerName(this, SaveDialog1, location.isLocal() ? location.path : location.fileName());
     if (isVisible())
         CreateMemo();
 }

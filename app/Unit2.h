@@ -17,6 +17,7 @@ class QVBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
 class QCheckBox;
+struct Location;
 
 // The preview window: the generated configuration file, editable, and its
 // own save button.
@@ -67,7 +68,7 @@ private:
     void CheckMemo();
     void ListBox1Click(QListWidgetItem *item);
 
-    void fileOpened(const QString &path);
+    void fileOpened(const Location &location);
 
     Generator m_generate;
     OpenedFile *m_opened;

@@ -5,13 +5,12 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 
 #include "apply.h"
 #include "foldercheck.h"
-#include "localplace.h"
 #include "openedfile.h"
 #include "saveroutine.h"
+#include "shownprogress.h"
 
 namespace ApplyRoutine {
 
@@ -55,47 +54,46 @@ void show(QWidget *window, const Place::ApplyReport &report)
 
 void applyMemo(QWidget *window, const QPlainTextEdit *memo, OpenedFile *opened, BotVersion version)
 {
-    const QString path = opened->path();
-    if (path.isEmpty()) {
+    if (!opened->isOpen()) {
         QMessageBox::information(window, QCoreApplication::applicationName(),
                                  QStringLiteral("Apply to Bot makes a running bot read the file it runs. "
-                                                "Open that file first (Ctrl+O), in the bot's folder; "
-                                                "a new file can only be saved."));
+                                                "Open that file first (Ctrl+O, or Ctrl+Shift+O on a host), "
+                                                "in the bot's folder; a new file can only be saved."));
         return;
     }
-    const QString folder = QFileInfo(path).absolutePath();
-    Place::LocalPlace here;
+    const Location &file = opened->location();
+    const QString folder = file.folder().path;
+    const std::shared_ptr<Place::Place> place = Place::placeOf(file);
+
+    // The bot is given some seconds to answer: the window stays drawn.
+    ShownProgress shown(window, QStringLiteral("Waiting for the bot to read %1...").arg(file.shortName()),
+                        QStringLiteral("ApplyProgress"), 0, false);
+    if (opened->changedSince(shown.keepWaiting())) {
+        shown.close();
+        QMessageBox::warning(window, QCoreApplication::applicationName(),
+                             QStringLiteral("%1 changed since it was opened, so the bot may run other than "
+                                            "what was opened. Nothing was written and nothing sent: open "
+                                            "the file again to see it as it is now.")
+                                 .arg(file.displayName()));
+        return;
+    }
     Place::ApplyRequest request;
-    request.file = path;
+    request.file = file.path;
     request.botFolder = folder;
     request.version = version;
     request.newBytes = SaveRoutine::memoBytes(memo, opened);
     request.check = [&](const QByteArray &bytes) {
         QList<ConfigCheck::Finding> findings;
-        if (!Place::checkInFolder(here, folder, bytes, version, &findings))
+        if (!Place::checkInFolder(*place, folder, bytes, version, &findings, shown.keepWaiting()))
             findings = ConfigCheck::checkBytes(bytes, version);
         return findings;
     };
-    request.keepOriginal = [&]() -> Place::Outcome {
-        if (opened->keepOriginal(window, path))
-            return {};
-        return Place::Outcome::failure(QStringLiteral("The original of %1 could not be kept.")
-                                           .arg(QDir::toNativeSeparators(path)));
-    };
-
-    // The bot is given some seconds to answer: the window stays drawn.
-    QProgressDialog progress(QStringLiteral("Waiting for the bot to read %1...").arg(QFileInfo(path).fileName()),
-                             QString(), 0, 0, window);
-    progress.setObjectName(QStringLiteral("ApplyProgress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setCancelButton(nullptr);
-    progress.setMinimumDuration(500);
-    const Place::ApplyReport report = Place::apply(here, request, [&progress] {
-        progress.setValue(0);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return true;
-    });
-    progress.reset();
+    request.keepOriginal = [&] { return opened->keepOriginal(file, shown.keepWaiting()); };
+    const Place::ApplyReport report = Place::apply(*place, request, shown.keepWaiting());
+    shown.close();
+    using Result = Place::ApplyReport::Result;
+    if (report.result == Result::Taken || report.result == Result::NoAnswer)
+        opened->saved(*request.newBytes);
     show(window, report);
 }
 

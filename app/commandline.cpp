@@ -67,7 +67,9 @@ struct Options
             "Writes the configuration file of an Eggdrop IRC bot.\n"
             "Qt's own window options (-style, -platform, -reverse, ...) are passed to Qt."));
         parser.addPositionalArgument(QStringLiteral("FILE"),
-                                     QStringLiteral("A configuration file to open."),
+                                     QStringLiteral("A configuration file to open: a path here, or a "
+                                                    "file on a host, ssh://[user@]host[:port]/path or "
+                                                    "[user@]host:path."),
                                      QStringLiteral("[FILE]"));
         parser.addOption(check);
         parser.addOption(apply);

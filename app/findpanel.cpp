@@ -116,7 +116,7 @@ bool FindPanel::listShown() const
     return m_list && m_list->isVisible();
 }
 
-void FindPanel::addTo(QBoxLayout *layout)
+QHBoxLayout *FindPanel::addTo(QBoxLayout *layout)
 {
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -124,6 +124,7 @@ void FindPanel::addTo(QBoxLayout *layout)
     row->addWidget(FindEdit, 1);
     row->addWidget(ChangesButton);
     layout->addLayout(row);
+    return row;
 }
 
 void FindPanel::pageBuilt(SettingsPage *page)

@@ -11,6 +11,7 @@
 
 class BotTarget;
 class QBoxLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -42,8 +43,9 @@ public:
     };
     FindPanel(const Window &window, QObject *parent);
 
-    // The field and the button, for the window's layout.
-    void addTo(QBoxLayout *layout);
+    // The field and the button, for the window's layout: their row, for
+    // the window to add to.
+    QHBoxLayout *addTo(QBoxLayout *layout);
     // A page was built: its controls join the index and get their tooltips.
     void pageBuilt(SettingsPage *page);
     // A file was opened: what changed is counted from what it set.

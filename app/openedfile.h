@@ -7,32 +7,46 @@
 #include <optional>
 
 #include "document.h"
+#include "location.h"
+#include "place.h"
 
-class QWidget;
-
-// The file opened last, which both windows share: the main window shows its
-// name in the title, both save dialogs offer it, and the first save that
-// replaces it keeps its original beside it first. It is also the document
-// that saving edits in place (see Document): the preview renders it, and
-// the save routine writes that rendering's bytes.
+// The file opened last, here or on a host, which both windows share: the
+// main window shows its name in the title, both save dialogs offer it, Ctrl+S
+// saves back to it, and the first save that replaces it keeps its original
+// beside it first. It remembers the bytes it was opened with (and those of
+// each save over it since), so that a save asks before it replaces a file
+// that someone else changed meanwhile. It is also the document that saving
+// edits in place (see Document): the preview renders it, and the save
+// routine writes that rendering's bytes.
 class OpenedFile : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    const QString &path() const { return m_path; }
-    void set(const QString &absolutePath);
+    // Where it is; an empty path while no file is open.
+    const Location &location() const { return m_location; }
+    bool isOpen() const { return !m_location.path.isEmpty(); }
+    // Opened from `location`, with these bytes.
+    void set(const Location &location, const QByteArray &bytes);
+    // Whether `location` is this file (a local one by its canonical path).
+    bool is(const Location &location) const;
 
-    // Called by the save routine before it replaces `path`: the first time
-    // the opened file is replaced, its bytes are first copied to a free
-    // backupName(). Returns false, having said why in a message box on
-    // `window`, when that could not be done and the save must stop.
-    bool keepOriginal(QWidget *window, const QString &path);
+    // Whether the file at its place is other than it was opened or last
+    // saved: gone, or other bytes. False when that cannot be told (the
+    // place not answering): the save itself then says what is wrong.
+    bool changedSince(const Place::KeepWaiting &wait = {}) const;
+    // A save wrote `bytes` over it.
+    void saved(const QByteArray &bytes);
+
+    // Called before a save replaces `location`: the first time the opened
+    // file is replaced, its bytes are first copied to a free backupName().
+    // Fails, saying why, when that could not be done and the save must stop.
+    Place::Outcome keepOriginal(const Location &location, const Place::KeepWaiting &wait = {});
 
     // "<path>.bak", or the first of "<path>.2.bak", "<path>.3.bak"... that
-    // does not exist.
-    static QString backupName(const QString &path);
+    // is not at `place`.
+    static QString backupName(Place::Place &place, const QString &path, const Place::KeepWaiting &wait = {});
 
     // The opened file as a document: set by the open before set().
     void setDocument(std::shared_ptr<const Document> document);
@@ -48,10 +62,12 @@ public:
     QByteArray bytesOf(const QString &typed) const;
 
 signals:
-    void opened(const QString &absolutePath);
+    void opened(const Location &location);
 
 private:
-    QString m_path;
+    Location m_location;
+    qint64 m_size = 0;    // of the bytes opened or last saved
+    QByteArray m_sha256;  // their checksum (hex)
     bool m_originalKept = false;
     std::shared_ptr<const Document> m_document;
     std::optional<Document::Rendered> m_rendering;

@@ -22,6 +22,7 @@
 #include "openedfile.h"
 #include "pagelist.h"
 #include "settingspage.h"
+#include "shownprogress.h"
 
 namespace OpenRoutine {
 
@@ -72,6 +73,26 @@ QByteArray readBytes(QWidget *window, const QString &path)
     return bytes;
 }
 
+// The bytes of a file on a host, fetched over its connection, or a null
+// array after saying why there are none (nothing said when the user
+// cancelled).
+QByteArray fetchBytes(QWidget *window, const Location &location, ShownProgress &shown)
+{
+    QByteArray bytes;
+    const Place::Outcome read =
+        Place::placeOf(location)->read(location.path, ConfigReader::MaxFileSize, &bytes, shown.keepWaiting());
+    if (!read) {
+        shown.close();
+        if (!read.cancelled)
+            QMessageBox::critical(window, QCoreApplication::applicationName(),
+                                  QStringLiteral("Cannot open %1.\n%2").arg(location.shortName(), read.error));
+        return {};
+    }
+    if (bytes.isNull())
+        bytes = QByteArray("");
+    return bytes;
+}
+
 QString firstLine(const QString &text)
 {
     const int br = int(text.indexOf(QLatin1Char('\n')));
@@ -88,9 +109,9 @@ constexpr int ListedLines = 100;
 
 // The report's first lines: what the file brought with it, what went where,
 // and what saving it will do.
-QStringList summaryOf(const QString &path, const OpenReport &report)
+QStringList summaryOf(const Location &location, const OpenReport &report)
 {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = location.shortName();
     QStringList summary;
     summary << QStringLiteral("Opened %1.").arg(name);
     // First of all, what the file brought with it.
@@ -121,7 +142,8 @@ QStringList summaryOf(const QString &path, const OpenReport &report)
     if (report.byteOrderMark)
         summary << QStringLiteral("It begins with a byte order mark, which only a save in place keeps.");
     summary << QStringLiteral("The first save over %1 keeps its original as %2.")
-                   .arg(name, QFileInfo(OpenedFile::backupName(path)).fileName());
+                   .arg(name, Location{{}, 0, OpenedFile::backupName(*Place::placeOf(location), location.path)}
+                                  .fileName());
     return summary;
 }
 
@@ -152,10 +174,10 @@ QStringList detailsOf(const OpenReport &report)
     return details;
 }
 
-void showReport(QWidget *parent, const QString &path, const OpenReport &report)
+void showReport(QWidget *parent, const Location &location, const OpenReport &report)
 {
     QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),
-                    summaryOf(path, report).join(QLatin1Char('\n')), QMessageBox::Ok, parent);
+                    summaryOf(location, report).join(QLatin1Char('\n')), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("OpenReport"));
     box.setDetailedText(detailsOf(report).join(QLatin1Char('\n')));
     box.exec();
@@ -338,49 +360,6 @@ void noteWhereTheBotStops(const QList<ConfigCheck::Finding> &findings, OpenRepor
     }
 }
 
-// How far an open is, shown once it has taken half a second, with a
-// Cancel button.
-class ShownProgress
-{
-public:
-    ShownProgress(QWidget *parent, const QString &path) : m_parent(parent), m_path(path)
-    {
-        m_clock.start();
-    }
-    // Shows `permille` when it is time; false when the user cancelled.
-    bool tell(int permille)
-    {
-        if (!m_dialog && m_clock.elapsed() >= 500)
-            show();
-        if (!m_dialog)
-            return true;
-        m_dialog->setValue(permille);
-        QCoreApplication::processEvents();
-        return !m_dialog->wasCanceled();
-    }
-    void close() { m_dialog.reset(); }
-
-private:
-    void show()
-    {
-        m_dialog = std::make_unique<QProgressDialog>(
-            QStringLiteral("Opening %1…").arg(QFileInfo(m_path).fileName()),
-            QStringLiteral("Cancel"), 0, 1000, m_parent);
-        m_dialog->setObjectName(QStringLiteral("OpenProgress"));
-        m_dialog->setWindowTitle(QCoreApplication::applicationName());
-        m_dialog->setWindowModality(Qt::WindowModal);
-        m_dialog->setAutoReset(false);
-        m_dialog->setAutoClose(false);
-        m_dialog->setMinimumDuration(0);
-        m_dialog->show();
-    }
-
-    QWidget *m_parent;
-    QString m_path;
-    QElapsedTimer m_clock;
-    std::unique_ptr<QProgressDialog> m_dialog;
-};
-
 } // namespace
 
 void chooseAndOpen(OpenTarget *window, QFileDialog *&dialog)
@@ -391,8 +370,8 @@ void chooseAndOpen(OpenTarget *window, QFileDialog *&dialog)
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setWindowTitle(QStringLiteral("Open Config File"));
-        if (const QString &opened = window->opened()->path(); !opened.isEmpty())
-            dialog->setDirectory(QFileInfo(opened).absolutePath());
+        if (const Location &opened = window->opened()->location(); opened.isLocal() && !opened.path.isEmpty())
+            dialog->setDirectory(QFileInfo(opened.path).absolutePath());
     }
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
@@ -424,17 +403,31 @@ bool readInto(OpenTarget *window, const QByteArray &bytes, OpenReport *report,
 
 bool openFile(OpenTarget *window, const QString &path)
 {
+    QString error;
+    const std::optional<Location> location = Location::parse(path, &error);
+    if (!location) {
+        showProblem(window->dialogParent(), path, error);
+        return false;
+    }
+    return openLocation(window, *location);
+}
+
+bool openLocation(OpenTarget *window, const Location &location)
+{
     // One open at a time: the progress of one lets events through.
     static bool opening = false;
     if (opening)
         return false;
     const QScopedValueRollback busy(opening, true);
     QWidget *parent = window->dialogParent();
-    const QByteArray bytes = readBytes(parent, path);
+    // An open that takes more than half a second shows how far it is,
+    // fetching from a host included.
+    ShownProgress shown(parent, QStringLiteral("Opening %1…").arg(location.shortName()),
+                        QStringLiteral("OpenProgress"));
+    const QByteArray bytes = location.isLocal() ? readBytes(parent, location.path)
+                                                : fetchBytes(parent, location, shown);
     if (bytes.isNull())
         return false;
-    // An open that takes more than half a second shows how far it is.
-    ShownProgress shown(parent, path);
     OpenReport report;
     ConfigReader::Error error;
     const bool opened =
@@ -442,15 +435,14 @@ bool openFile(OpenTarget *window, const QString &path)
     shown.close();
     if (!opened) {
         if (!error.cancelled)
-            showProblem(parent, path,
+            showProblem(parent, location.displayName(),
                         error.line > 0 ? QStringLiteral("line %1: %2").arg(error.line).arg(error.message)
                                        : error.message);
         return false;
     }
-    const QString absolute = QFileInfo(path).absoluteFilePath();
     // The title, both save dialogs and a preview that is shown follow.
-    window->setOpenedFile(absolute);
-    showReport(parent, absolute, report);
+    window->setOpenedFile(location, bytes);
+    showReport(parent, location, report);
     return true;
 }
 

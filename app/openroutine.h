@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "configreader.h"
+#include "location.h"
 #include "sectionreader.h"
 
 class BotTarget;
@@ -29,8 +30,8 @@ public:
     virtual OpenedFile *opened() const = 0;
     // Where the open's dialogs and message boxes stand.
     virtual QWidget *dialogParent() = 0;
-    // Told once a file is opened, by its absolute path.
-    virtual void setOpenedFile(const QString &path) = 0;
+    // Told once a file is opened, with the bytes it was opened with.
+    virtual void setOpenedFile(const Location &location, const QByteArray &bytes) = 0;
 
 protected:
     ~OpenTarget() = default;
@@ -58,10 +59,14 @@ using Progress = std::function<bool(int permille)>;
 bool readInto(OpenTarget *window, const QByteArray &bytes, OpenReport *report,
               ConfigReader::Error *error, const Progress &progress = {}, bool check = true);
 
-// Opens `path`. Problems are shown in a message box naming the file, and
-// then nothing in the window has changed; returns true when it was opened.
-// An open that takes more than half a second shows its progress, with a
-// Cancel button (objectName "OpenProgress").
+// Opens the file at `location`, here or on a host. Problems are shown in a
+// message box naming the file (and the host), and then nothing in the
+// window has changed; returns true when it was opened. An open that takes
+// more than half a second shows its progress, with a Cancel button
+// (objectName "OpenProgress").
+bool openLocation(OpenTarget *window, const Location &location);
+// The same for what the user typed or named on the command line: a local
+// path, or a location on a host (see Location::parse).
 bool openFile(OpenTarget *window, const QString &path);
 
 } // namespace OpenRoutine

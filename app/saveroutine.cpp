@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextDocument>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "document.h"
 #include "localplace.h"
 #include "openedfile.h"
+#include "shownprogress.h"
 #include "typedtext.h"
 
 namespace SaveRoutine {
@@ -108,8 +110,82 @@ void offerName(QWidget *window, QFileDialog *&dialog, const QString &path)
     dialog->setProperty("lastFileName", path);
 }
 
-bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo,
-              OpenedFile *opened)
+namespace {
+
+// Asked before a save replaces the opened file that someone else (the bot's
+// owner on the host, another editor) changed since it was opened.
+bool mayReplace(QWidget *window, const Location &target, const OpenedFile *opened, const Place::KeepWaiting &wait)
+{
+    if (!opened->is(target) || !opened->changedSince(wait))
+        return true;
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+                    QStringLiteral("%1 changed since it was opened.").arg(target.displayName()), QMessageBox::NoButton,
+                    window);
+    box.setObjectName(QStringLiteral("ChangedQuestion"));
+    box.setInformativeText(QStringLiteral("Someone else, or the bot, changed it meanwhile. Overwrite it with "
+                                          "this text, or cancel and keep the window as it is?"));
+    QPushButton *overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == overwrite;
+}
+
+bool writeHere(QWidget *window, const QString &path, const QByteArray &bytes, bool secret)
+{
+    switch (writeFile(path, bytes, secret)) {
+    case Result::Written:
+        return true;
+    case Result::CannotCreate:
+        QMessageBox::critical(window, QCoreApplication::applicationName(),
+                              QStringLiteral("Cannot create file %1.").arg(path));
+        return false;
+    case Result::WriteError:
+        QMessageBox::critical(window, QCoreApplication::applicationName(), QStringLiteral("Stream write error."));
+        return false;
+    }
+    return false;
+}
+
+enum class OnHost { Written, Failed, LocalCopy };
+
+// A save on a host that failed: the window keeps every value and the text,
+// and offers to save a local copy instead.
+OnHost failedOnHost(QWidget *window, const Location &target, const Place::Outcome &failed)
+{
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                    failed.cancelled ? QStringLiteral("Saving %1 was cancelled. The file there is whole: as it "
+                                                      "was, or with the new text if it had just arrived.")
+                                           .arg(target.displayName())
+                                     : failed.error,
+                    QMessageBox::NoButton, window);
+    box.setObjectName(QStringLiteral("SaveProblem"));
+    box.setInformativeText(QStringLiteral("Every setting and the preview's text are as they were."));
+    QPushButton *copy = box.addButton(QStringLiteral("Save a Local Copy..."), QMessageBox::ActionRole);
+    box.addButton(QMessageBox::Close);
+    box.exec();
+    return box.clickedButton() == copy ? OnHost::LocalCopy : OnHost::Failed;
+}
+
+// Keeps the opened file's original, then writes `bytes` over `target`.
+OnHost writeOnHost(QWidget *window, const Location &target, const QByteArray &bytes, bool secret,
+                   OpenedFile *opened, ShownProgress &shown)
+{
+    Place::Outcome written = opened->keepOriginal(target, shown.keepWaiting());
+    if (written)
+        written = Place::placeOf(target)->write(target.path, bytes, Place::WriteOptions{secret}, shown.keepWaiting());
+    shown.close();
+    return written ? OnHost::Written : failedOnHost(window, target, written);
+}
+
+// The memo written to `target`, here or on a host, as every save writes:
+// asked first when it replaces the opened file changed meanwhile, the
+// opened file's original kept before the first save over it.
+bool writeMemo(QWidget *window, QFileDialog *&dialog, const Location &target, const QPlainTextEdit *memo,
+               OpenedFile *opened);
+
+// Asks for a local file name and writes the memo to it.
+bool chooseAndWrite(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo, OpenedFile *opened)
 {
     createDialog(window, dialog);
     const QString last = dialog->property("lastFileName").toString();
@@ -128,21 +204,69 @@ bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo,
     }
     const QString path = dialog->selectedFiles().constFirst();
     dialog->setProperty("lastFileName", path);
-    if (!opened->keepOriginal(window, path))
-        return false;
+    return writeMemo(window, dialog, Location{{}, 0, path}, memo, opened);
+}
 
-    switch (writeFile(path, memoBytes(memo, opened), holdsPassword(typedText(memo->document())))) {
-    case Result::Written:
-        return true;
-    case Result::CannotCreate:
-        QMessageBox::critical(window, QCoreApplication::applicationName(),
-                              QStringLiteral("Cannot create file %1.").arg(path));
+bool writeMemo(QWidget *window, QFileDialog *&dialog, const Location &target, const QPlainTextEdit *memo,
+               OpenedFile *opened)
+{
+    ShownProgress shown(window, QStringLiteral("Saving %1…").arg(target.shortName()), QStringLiteral("SaveProgress"),
+                        0);
+    if (!mayReplace(window, target, opened, shown.keepWaiting()))
         return false;
-    case Result::WriteError:
-        QMessageBox::critical(window, QCoreApplication::applicationName(), QStringLiteral("Stream write error."));
-        return false;
+    const QByteArray bytes = memoBytes(memo, opened);
+    const bool secret = holdsPassword(typedText(memo->document()));
+    if (target.isLocal()) {
+        if (const Place::Outcome kept = opened->keepOriginal(target); !kept) {
+            QMessageBox::critical(window, QCoreApplication::applicationName(), kept.error);
+            return false;
+        }
+        if (!writeHere(window, target.path, bytes, secret))
+            return false;
+    } else {
+        switch (writeOnHost(window, target, bytes, secret, opened, shown)) {
+        case OnHost::Written:
+            break;
+        case OnHost::Failed:
+            return false;
+        case OnHost::LocalCopy:
+            return chooseAndWrite(window, dialog, memo, opened);
+        }
     }
+    if (opened->is(target))
+        opened->saved(bytes);
+    return true;
+}
+
+} // namespace
+
+bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo, OpenedFile *opened)
+{
+    const Location &from = opened->location();
+    if (!opened->isOpen() || from.isLocal())
+        return chooseAndWrite(window, dialog, memo, opened);
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                    QStringLiteral("%1 came from %2.").arg(from.fileName(), from.hostName()), QMessageBox::NoButton,
+                    window);
+    box.setObjectName(QStringLiteral("SaveWhereQuestion"));
+    box.setInformativeText(QStringLiteral("Save it back there (%1), or choose a local file?").arg(from.displayName()));
+    QPushButton *back = box.addButton(QStringLiteral("Save on the Host"), QMessageBox::AcceptRole);
+    QPushButton *local = box.addButton(QStringLiteral("Choose a Local File..."), QMessageBox::ActionRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(back);
+    box.exec();
+    if (box.clickedButton() == back)
+        return writeMemo(window, dialog, from, memo, opened);
+    if (box.clickedButton() == local)
+        return chooseAndWrite(window, dialog, memo, opened);
     return false;
+}
+
+bool saveBack(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo, OpenedFile *opened)
+{
+    if (!opened->isOpen())
+        return chooseAndWrite(window, dialog, memo, opened);
+    return writeMemo(window, dialog, opened->location(), memo, opened);
 }
 
 } // namespace SaveRoutine

@@ -31,14 +31,23 @@ QByteArray memoBytes(const QPlainTextEdit *memo, const OpenedFile *opened);
 // file that holds a password (`secret`) is readable by its owner only.
 Result writeFile(const QString &path, const QByteArray &bytes, bool secret = false);
 
-// Asks for a file name in `*dialog` (created on first use as a child of
-// `window`; it offers the last name chosen in it, or none, whatever was
-// typed in it and cancelled) and writes the memo to it, keeping the
-// original of the opened file first. While the memo holds the opened file
-// rendered (OpenedFile::rendered), its bytes are the document's. Errors are shown in a message box;
-// returns true when the file was written.
+// "Save Config File ! ! !": asks for a file name in `*dialog` (created on
+// first use as a child of `window`; it offers the last name chosen in it,
+// or none, whatever was typed in it and cancelled) and writes the memo to
+// it. With a file from a host open, asks first (objectName
+// "SaveWhereQuestion"): save it back there, or choose a local file. Every
+// save asks before it replaces the opened file that changed since it was
+// opened (objectName "ChangedQuestion"), keeps the original of the opened
+// file before the first save over it, and writes, while the memo holds the
+// opened file rendered (OpenedFile::rendered), the document's bytes. A save
+// on a host that fails offers a local copy. Errors are shown in a message
+// box; returns true when the file was written.
 bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo,
               OpenedFile *opened);
+
+// Ctrl+S: the memo over the opened file where it came from, here or on a
+// host, without a dialog; with no file open, as saveMemo.
+bool saveBack(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo, OpenedFile *opened);
 
 // Makes the window's save dialog offer `path` next, as if it had been
 // chosen there.

@@ -93,7 +93,19 @@ QString Location::displayName() const
 {
     if (isLocal())
         return QDir::toNativeSeparators(path);
-    return QStringLiteral("%1 on %2").arg(path, port ? QStringLiteral("%1:%2").arg(host).arg(port) : host);
+    return QStringLiteral("%1 on %2").arg(path, hostName());
+}
+
+QString Location::shortName() const
+{
+    if (isLocal())
+        return fileName();
+    return QStringLiteral("%1 on %2").arg(fileName(), hostName());
+}
+
+QString Location::hostName() const
+{
+    return port ? QStringLiteral("%1:%2").arg(host).arg(port) : host;
 }
 
 Location Location::folder() const

@@ -23,8 +23,12 @@ struct Location
     // A local path as it is, a host's file as ssh://host[:port]/path (the
     // form parse() reads back).
     QString toString() const;
-    // For titles and messages: the path, and on a host "path on host".
+    // For messages: the path, and on a host "path on host".
     QString displayName() const;
+    // For titles: the file's name, and on a host "name on host".
+    QString shortName() const;
+    // The host as messages name it: with its port when one is given.
+    QString hostName() const;
 
     // The folder the file is in, and the last part of its path.
     Location folder() const;

@@ -1,7 +1,8 @@
 // A connection that drops, for the tests: ssh runs it as its ProxyCommand
 // (`droprelay HOST PORT`). It carries the stream between its standard
 // input and output and HOST:PORT, and cuts everything once
-// $QUILLMARSH_DROP_AFTER bytes went from the client to the server (never
+// $QUILLMARSH_DROP_AFTER bytes went from the client to the server, or
+// $QUILLMARSH_DROP_AFTER_DOWN bytes from the server to the client (never
 // when unset). When the connection ends, the bytes that went each way are
 // added as a line to the file $QUILLMARSH_RELAY_LOG, when set.
 #include <arpa/inet.h>
@@ -58,6 +59,8 @@ int main(int argc, char *argv[])
     }
     const char *limitText = std::getenv("QUILLMARSH_DROP_AFTER");
     const long long limit = limitText && *limitText ? std::atoll(limitText) : -1;
+    const char *downText = std::getenv("QUILLMARSH_DROP_AFTER_DOWN");
+    const long long downLimit = downText && *downText ? std::atoll(downText) : -1;
 
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -105,10 +108,17 @@ int main(int argc, char *argv[])
             }
         }
         if (fds[1].revents) {
-            const ssize_t n = ::read(server, buffer, sizeof buffer);
-            if (n <= 0 || !sendAll(STDOUT_FILENO, buffer, n))
+            ssize_t n = ::read(server, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            const bool cut = downLimit >= 0 && down + n >= downLimit;
+            if (cut)
+                n = ssize_t(downLimit - down);
+            if (n > 0 && !sendAll(STDOUT_FILENO, buffer, n))
                 break;
             down += n;
+            if (cut)
+                break;
         }
     }
     logCounts(up, down);

@@ -382,6 +382,26 @@ void answerMessageBox(QMessageBox::StandardButton button, QString *text)
     });
 }
 
+void answerMessageBox(const QString &objectName, const QString &buttonText, QString *text)
+{
+    whenModal<QMessageBox>([objectName, buttonText, text](QMessageBox *box) {
+        *text = box->text() + QLatin1Char('\n') + box->informativeText();
+        if (box->objectName() != objectName) {
+            *text = QStringLiteral("not %1 but %2: %3").arg(objectName, box->objectName(), *text);
+            box->reject();
+            return;
+        }
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text().remove(QLatin1Char('&')) == buttonText) {
+                button->click();
+                return;
+            }
+        }
+        *text = QStringLiteral("no button %1 on: %2").arg(buttonText, *text);
+        box->reject();
+    });
+}
+
 void saveWithMainWindow(const QString &path)
 {
     QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
