@@ -225,7 +225,9 @@ HostDialog::HostDialog(QWidget *parent) : QDialog(parent)
     pathRow->addWidget(PathEdit, 1);
     pathRow->addWidget(ListButton);
     pathRow->addWidget(UpButton);
-    form->addRow(QStringLiteral("&File:"), pathRow);
+    auto *pathLabel = new QLabel(QStringLiteral("&File:"), this);
+    pathLabel->setBuddy(PathEdit);
+    form->addRow(pathLabel, pathRow);
     auto *statusRow = new QHBoxLayout;
     statusRow->addWidget(StatusLabel, 1);
     statusRow->addWidget(CancelListButton, 0, Qt::AlignTop);

@@ -54,6 +54,13 @@ void typeInto(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+// Types the host and the path into the dialog's fields.
+void typeHostAndPath(QDialog *dialog, const QString &hostText, const QString &pathText)
+{
+    typeInto(child<QComboBox>(dialog, "HostEdit")->lineEdit(), hostText);
+    typeInto(child<QLineEdit>(dialog, "PathEdit"), pathText);
+}
+
 void click(QWidget *button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
@@ -311,8 +318,7 @@ private slots:
         qputenv("QUILLMARSH_SSH", ssh + " -o ConnectTimeout=2");
         HostDialog dialog;
         dialog.show();
-        typeInto(child<QComboBox>(&dialog, "HostEdit")->lineEdit(), hostText);
-        typeInto(child<QLineEdit>(&dialog, "PathEdit"), pathText);
+        typeHostAndPath(&dialog, hostText, pathText);
         QTest::keyClick(child<QLineEdit>(&dialog, "PathEdit"), Qt::Key_Return);
         qputenv("QUILLMARSH_SSH", ssh);
         QVERIFY(dialog.isVisible());
@@ -329,8 +335,7 @@ private slots:
     {
         HostDialog dialog;
         dialog.show();
-        typeInto(child<QComboBox>(&dialog, "HostEdit")->lineEdit(), "silent");
-        typeInto(child<QLineEdit>(&dialog, "PathEdit"), "/srv");
+        typeHostAndPath(&dialog, "silent", "/srv");
         QPushButton *stop = child<QPushButton>(&dialog, "CancelListButton");
         QVERIFY(stop->isHidden());
         QTimer poll;
@@ -356,8 +361,7 @@ private slots:
         writeFile(folder + "/eggdrop.conf", "x");
         HostDialog dialog;
         dialog.show();
-        typeInto(child<QComboBox>(&dialog, "HostEdit")->lineEdit(), "stranger");
-        typeInto(child<QLineEdit>(&dialog, "PathEdit"), folder);
+        typeHostAndPath(&dialog, "stranger", folder);
         for (const char *choice : {"Cancel", "Trust This Host"}) {
             Answers answers([&](QDialog *question, int) {
                 QVERIFY(!question->findChild<QLineEdit *>("AnswerEdit"));
@@ -384,8 +388,7 @@ private slots:
         writeFile(folder + "/eggdrop.conf", "x");
         HostDialog dialog;
         dialog.show();
-        typeInto(child<QComboBox>(&dialog, "HostEdit")->lineEdit(), "locked");
-        typeInto(child<QLineEdit>(&dialog, "PathEdit"), folder + "/eggdrop.conf");
+        typeHostAndPath(&dialog, "locked", folder + "/eggdrop.conf");
         Answers answers([](QDialog *question, int number) {
             QLineEdit *answer = child<QLineEdit>(question, "AnswerEdit");
             QCOMPARE(answer->echoMode(), QLineEdit::Password);
@@ -405,9 +408,8 @@ private slots:
 private:
     void browseIn(QDialog *dialog, const QString &folder)
     {
-        typeInto(child<QComboBox>(dialog, "HostEdit")->lineEdit(), "bothost");
+        typeHostAndPath(dialog, "bothost", folder + "/eggdrop.conf");
         QLineEdit *path = child<QLineEdit>(dialog, "PathEdit");
-        typeInto(path, folder + "/eggdrop.conf");
         click(child<QPushButton>(dialog, "ListButton"));
         QLabel *status = child<QLabel>(dialog, "StatusLabel");
         QCOMPARE(status->text(), QString());
