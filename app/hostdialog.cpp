@@ -117,32 +117,38 @@ QString hostText(const Location &location)
     return QStringLiteral("%1:%2").arg(host).arg(location.port);
 }
 
-// The typed host as the host part of an ssh:// location; an empty string,
-// with `error` set, when it is not one.
-QString urlHost(const QString &typed, QString *error)
+// The host typed, [user@]host[:port], as a location with no path yet;
+// nullopt, with `error` set, when it is not one.
+std::optional<Location> hostLocation(const QString &typed, QString *error)
 {
     QString host = typed.trimmed();
-    const qsizetype at = host.lastIndexOf(QLatin1Char('@'));
-    // A bare IPv6 address takes no port: its brackets are added here.
-    if (host.count(QLatin1Char(':')) > 1 && !host.contains(QLatin1Char('[')))
-        host = host.left(at + 1) + QLatin1Char('[') + host.mid(at + 1) + QLatin1Char(']');
-    static const QRegularExpression form(
-        QStringLiteral("^(?:[^@\\s/:\\[\\]-][^@\\s/:\\[\\]]*@)?(?:\\[[^\\]\\s/@]+\\]|[^@\\s/:\\[\\]-][^@\\s/:\\[\\]]*)"
-                       "(?::(\\d+))?$"));
-    const QRegularExpressionMatch m = form.match(host);
     if (host.isEmpty()) {
         *error = QStringLiteral("Name the host: host, user@host or host:port.");
-        return {};
+        return std::nullopt;
     }
+    // A bare IPv6 address takes no port: its brackets are added here.
+    const qsizetype at = host.lastIndexOf(QLatin1Char('@'));
+    if (host.count(QLatin1Char(':')) > 1 && !host.contains(QLatin1Char('[')))
+        host = host.left(at + 1) + QLatin1Char('[') + host.mid(at + 1) + QLatin1Char(']');
+    // No blank, slash or second @, and nothing ssh would take for an option.
+    static const QRegularExpression form(QStringLiteral("^(?:[^@\\s/:\\[\\]-][^@\\s/:\\[\\]]*@)?"
+                                                        "(?:\\[[^\\]\\s/@]+\\]|[^@\\s/:\\[\\]-][^@\\s/:\\[\\]]*)"
+                                                        "(?::(\\d+))?$"));
+    const QRegularExpressionMatch m = form.match(host);
     if (!m.hasMatch()) {
-        *error = QStringLiteral("\"%1\" is not a host: write host, user@host or host:port.").arg(typed.trimmed());
-        return {};
+        *error = QStringLiteral("\"%1\" is not a host: write host, user@host or host:port.")
+                     .arg(typed.trimmed());
+        return std::nullopt;
     }
-    if (m.capturedLength(1) && (m.captured(1).size() > 5 || m.captured(1).toInt() < 1 || m.captured(1).toInt() > 65535)) {
+    const int port = m.captured(1).size() <= 5 ? m.captured(1).toInt() : 0;
+    if (m.capturedLength(1) && (port < 1 || port > 65535)) {
         *error = QStringLiteral("%1: the port must be a number from 1 to 65535.").arg(typed.trimmed());
-        return {};
+        return std::nullopt;
     }
-    return host;
+    std::optional<Location> location = Location::parse(QStringLiteral("ssh://%1/x").arg(host), error);
+    if (location)
+        location->path.clear();
+    return location;
 }
 
 // A path typed for a host: absolute, or from the login's home ("~/...",
@@ -316,16 +322,18 @@ void HostDialog::remember(const Location &opened)
 std::optional<Location> HostDialog::location(QString *error) const
 {
     QString why;
-    const QString host = urlHost(HostEdit->currentText(), &why);
-    const QString path = hostPath(PathEdit->text());
-    if (!host.isEmpty() && (PathEdit->text().trimmed().isEmpty() || path == QLatin1String("~")
-                            || path == QLatin1String("/") || PathEdit->text().trimmed().endsWith(QLatin1Char('/'))))
-        why = QStringLiteral("%1 is a folder: choose a file in it.").arg(Location{host, 0, path}.displayName());
-    std::optional<Location> chosen;
-    if (why.isEmpty()) {
-        QString url = QStringLiteral("ssh://") + host + (path.startsWith(QLatin1Char('~')) ? QStringLiteral("/") : QString())
-                      + path;
-        chosen = Location::parse(url.replace(QLatin1Char('%'), QStringLiteral("%25")), &why);
+    std::optional<Location> chosen = hostLocation(HostEdit->currentText(), &why);
+    const QString typed = PathEdit->text().trimmed();
+    const QString path = hostPath(typed);
+    const bool folder = typed.endsWith(QLatin1Char('/')) || path == QLatin1String("~") || path == QLatin1String("/");
+    if (chosen && folder) {
+        chosen->path = path;
+        why = QStringLiteral("%1 is a folder: choose a file in it.").arg(chosen->displayName());
+        chosen.reset();
+    } else if (chosen) {
+        // Read as the URL a user would write for it, where % is the escape.
+        chosen->path = QString(path).replace(QLatin1Char('%'), QStringLiteral("%25"));
+        chosen = Location::parse(chosen->toString(), &why);
     }
     if (error)
         *error = why;
@@ -338,7 +346,7 @@ void HostDialog::keyPressEvent(QKeyEvent *event)
     // open whatever the fields hold.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     QWidget *focus = focusWidget();
-    if (enter && (focus == PathEdit || focus == HostEdit || focus == HostEdit->lineEdit() || focus == FolderList)) {
+    if (enter && (focus == PathEdit || focus == HostEdit->lineEdit() || focus == FolderList)) {
         event->accept();
         return;
     }
@@ -360,10 +368,7 @@ void HostDialog::browse(const QString &path, Browse how)
         return;
     QString error;
     const QString typedHost = HostEdit->currentText().trimmed();
-    const QString host = urlHost(typedHost, &error);
-    std::optional<Location> place;
-    if (!host.isEmpty())
-        place = Location::parse(QStringLiteral("ssh://%1/").arg(host) + QStringLiteral("x"), &error);
+    const std::optional<Location> place = hostLocation(typedHost, &error);
     if (!place) {
         StatusLabel->setText(error);
         return;
@@ -415,7 +420,8 @@ Place::Outcome HostDialog::browseSteps(Place::Place &place, QString *folder, QSt
             if (Place::Outcome found = place.run("cd && pwd", {}, {}, &home, &status, wait); !found)
                 return found;
             if (status != 0 || !home.startsWith('/'))
-                return Place::Outcome::failure(QStringLiteral("Cannot find the home folder on %1.").arg(place.host()));
+                return Place::Outcome::failure(
+                    QStringLiteral("Cannot find the home folder on %1.").arg(place.host()));
             home.chop(1);
             *folder = QString::fromLocal8Bit(home);
         }

@@ -18,6 +18,9 @@
 
 #include <functional>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "askpass.h"
 #include "hostdialog.h"
 #include "sshkit.h"
@@ -296,6 +299,25 @@ private slots:
         QCOMPARE(chosen, Location::parse("ssh://bothost" + folder + "/eggdrop.conf"));
     }
 
+    // Up from the login's home: the folder the home is in.
+    void upFromHome()
+    {
+        const passwd *user = ::getpwuid(::getuid());
+        const QString loginHome = user ? QString::fromLocal8Bit(user->pw_dir) : QString();
+        if (!QFileInfo(loginHome).isDir() || loginHome == "/")
+            QSKIP("the login has no home folder to go up from");
+        HostDialog dialog;
+        dialog.show();
+        typeHostAndPath(&dialog, "bothost", "~/");
+        click(child<QPushButton>(&dialog, "ListButton"));
+        QCOMPARE(child<QLabel>(&dialog, "StatusLabel")->text(), QString());
+        click(child<QPushButton>(&dialog, "UpButton"));
+        QCOMPARE(child<QLabel>(&dialog, "StatusLabel")->text(), QString());
+        QCOMPARE(child<QLineEdit>(&dialog, "PathEdit")->text(), QFileInfo(loginHome).path());
+        const QStringList entries = shownEntries(child<QListWidget>(&dialog, "FolderList"));
+        QVERIFY(entries.contains("d:" + QFileInfo(loginHome).fileName()));
+    }
+
     // A listing that fails says why in the dialog, which stays as it was.
     void listingFails_data()
     {
@@ -374,7 +396,8 @@ private slots:
             QCOMPARE(answers.titles[0], QCoreApplication::applicationName() + " \u2014 stranger");
         }
         QCOMPARE(child<QLabel>(&dialog, "StatusLabel")->text(), QString());
-        QCOMPARE(shownEntries(child<QListWidget>(&dialog, "FolderList")), QStringList({"d:..", "f:eggdrop.conf"}));
+        const QStringList entries = shownEntries(child<QListWidget>(&dialog, "FolderList"));
+        QCOMPARE(entries, QStringList({"d:..", "f:eggdrop.conf"}));
         QFile known(host->path("known_hosts_stranger"));
         QVERIFY(known.open(QIODevice::ReadOnly));
         QVERIFY(known.readAll().contains("ssh-ed25519"));
