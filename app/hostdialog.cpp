@@ -266,29 +266,17 @@ HostDialog::HostDialog(QWidget *parent) : QDialog(parent)
         updateOpen();
     });
     connect(PathEdit, &QLineEdit::textChanged, this, &HostDialog::updateOpen);
-    connect(PathEdit, &QLineEdit::returnPressed, this,
-            [this] { browse(hostPath(PathEdit->text()), Browse::PathOrItsFolder); });
-    connect(HostEdit->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { browse(hostPath(PathEdit->text()), Browse::PathOrItsFolder); });
-    connect(ListButton, &QPushButton::clicked, this,
-            [this] { browse(hostPath(PathEdit->text()), Browse::PathOrItsFolder); });
+    connect(PathEdit, &QLineEdit::returnPressed, this, &HostDialog::listPath);
+    connect(HostEdit->lineEdit(), &QLineEdit::returnPressed, this, &HostDialog::listPath);
+    connect(ListButton, &QPushButton::clicked, this, &HostDialog::listPath);
     connect(UpButton, &QPushButton::clicked, this, [this] { browse(m_folder, Browse::Parent); });
     // Taken after the view is done with the item, which a listing replaces.
     connect(FolderList, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        QMetaObject::invokeMethod(this, [this, up = item->data(UpRole).toBool(),
-                                         isFolder = item->data(FolderRole).toBool(),
-                                         name = item->data(NameRole).toString()] {
-            if (m_busy || m_folder.isEmpty())
-                return;
-            if (up) {
-                browse(m_folder, Browse::Parent);
-            } else if (isFolder) {
-                browse(joined(m_folder, name), Browse::Folder);
-            } else {
-                PathEdit->setText(joined(m_folder, name));
-                tryAccept();
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, up = item->data(UpRole).toBool(), isFolder = item->data(FolderRole).toBool(),
+             name = item->data(NameRole).toString()] { take(up, isFolder, name); },
+            Qt::QueuedConnection);
     });
     connect(CancelListButton, &QPushButton::clicked, this, [this] { m_stop = true; });
     connect(buttons, &QDialogButtonBox::accepted, this, &HostDialog::tryAccept);
@@ -357,6 +345,26 @@ void HostDialog::done(int result)
 {
     m_stop = true; // a listing under way ends
     QDialog::done(result);
+}
+
+void HostDialog::listPath()
+{
+    browse(hostPath(PathEdit->text()), Browse::PathOrItsFolder);
+}
+
+// An entry of the list taken: "..", a folder to go into, or the file.
+void HostDialog::take(bool up, bool isFolder, const QString &name)
+{
+    if (m_busy || m_folder.isEmpty())
+        return;
+    if (up) {
+        browse(m_folder, Browse::Parent);
+    } else if (isFolder) {
+        browse(joined(m_folder, name), Browse::Folder);
+    } else {
+        PathEdit->setText(joined(m_folder, name));
+        tryAccept();
+    }
 }
 
 // Lists a folder on the host, keeping the window responsive; `how` says

@@ -13,7 +13,6 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QListWidgetItem;
 class QPushButton;
 
 // Open on a Host: the user names a host ([user@]host[:port], offered from
@@ -46,11 +45,12 @@ public slots:
 private:
     enum class Browse { PathOrItsFolder, Folder, Parent };
 
+    void listPath();
+    void take(bool up, bool isFolder, const QString &name);
     void browse(const QString &path, Browse how);
     Place::Outcome browseSteps(Place::Place &place, QString *folder, QString *select, QString *note,
                                QList<Place::Entry> *entries, Browse how, const Place::KeepWaiting &wait);
     void showEntries(const QString &folder, const QList<Place::Entry> &entries, const QString &select);
-    void itemChosen(QListWidgetItem *item);
     void setBusy(bool busy);
     void updateOpen();
     void tryAccept();
