@@ -8,6 +8,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "helpviewer.h"
+#include "sshquestion.h"
 #include "linewriter.h"
 #include "pagelist.h"
 
@@ -80,6 +81,8 @@ void createWindows(const QString &helpFile)
     Form2 = new TForm2([pages = Form1->settingsPages()](LineWriter &w) { writeFile(pages, w); },
                        Form1->opened(), Form1->botTarget(), Form1);
     Form1->setPreview(Form2);
+    // What ssh asks (a passphrase, a new host's key) is asked in a dialog.
+    SshQuestion::install(Form1);
 }
 
 void showMainWindow(const QString &file)

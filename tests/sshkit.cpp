@@ -212,7 +212,15 @@ bool Host::startServer()
     }
     if (!ran(Sshd, {"-t", "-f", config}, &m_why))
         return false;
-    if (!QProcess::startDetached(command.takeFirst(), command, {}, &m_pid)) {
+    // Its output goes nowhere: it would hold the test's own, and CTest
+    // waits for that to close.
+    QProcess sshd;
+    sshd.setProgram(command.takeFirst());
+    sshd.setArguments(command);
+    sshd.setStandardInputFile(QProcess::nullDevice());
+    sshd.setStandardOutputFile(QProcess::nullDevice());
+    sshd.setStandardErrorFile(QProcess::nullDevice());
+    if (!sshd.startDetached(&m_pid)) {
         m_why = QStringLiteral("cannot start %1").arg(QLatin1String(Sshd));
         return false;
     }

@@ -16,8 +16,12 @@
 // files' permissions, so that a file it may not read or write is one.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
 
 namespace sshkit {
 
@@ -58,6 +62,30 @@ private:
     qint64 m_pid = 0;
     bool m_permissionsBind = false;
 };
+
+// The main() of a test program on the kit's host: a HOME of its own (the
+// settings the dialogs keep go there, and ~/.ssh/config is the tests'),
+// the application (App), the host, the tests (Test); the application ends
+// first, so that its connections end while the host is still there. Exits
+// with 77, which CTest takes as skipped, where sshd cannot run.
+template <class App, class Test>
+int runTests(int argc, char *argv[], Host *&host)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    auto app = std::make_unique<App>(argc, argv);
+    Host server;
+    host = &server;
+    int result = 0;
+    {
+        Test test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    app.reset();
+    host = nullptr;
+    return server.started() ? result : 77;
+}
 
 // Eggdrop 1.10's sample configuration file, from the release archive
 // named at configure time; empty when it is not at hand.

@@ -588,21 +588,9 @@ private:
     }
 };
 
-// Exits with 77, which CTest takes as skipped, where sshd cannot run.
 int main(int argc, char *argv[])
 {
-    auto app = std::make_unique<QCoreApplication>(argc, argv);
-    sshkit::Host server;
-    host = &server;
-    int result = 0;
-    {
-        HostPlaceTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    // The hosts' places of the session end their connections with the
-    // application, while the host and its ssh_config are still there.
-    app.reset();
-    return server.started() ? result : 77;
+    return sshkit::runTests<QCoreApplication, HostPlaceTest>(argc, argv, host);
 }
 
 #include "tst_hostplace.moc"

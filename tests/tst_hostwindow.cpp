@@ -4,6 +4,7 @@
 // changed under the window (here and on the host), and failures that keep
 // the window as it was and offer a local copy.
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -169,6 +170,56 @@ private slots:
         Form2->hide();
     }
 
+    // Open on a Host, from its button or Ctrl+Shift+O: the host and the
+    // path typed in its dialog, the file opened; the next dialog offers them.
+    void openOnAHost_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("the button") << false;
+        QTest::newRow("Ctrl+Shift+O") << true;
+    }
+    void openOnAHost()
+    {
+        QFETCH(bool, byKey);
+        const QString path = host->folder(QStringLiteral("dialog/") + QTest::currentDataTag()) + "/bot.conf";
+        writeWithMode(path, sample, 0644);
+        if (byKey) {
+            Form1->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(Form1));
+        }
+        QString title, report;
+        QTimer::singleShot(0, [path, &title, &report] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog && dialog->objectName() == QStringLiteral("HostDialog"));
+            auto *hostEdit = dialog->findChild<QComboBox *>(QStringLiteral("HostEdit"));
+            hostEdit->setFocus();
+            hostEdit->clearEditText();
+            QTest::keyClicks(hostEdit, QStringLiteral("bothost"));
+            auto *pathEdit = dialog->findChild<QLineEdit *>(QStringLiteral("PathEdit"));
+            pathEdit->clear();
+            QTest::keyClicks(pathEdit, path);
+            answerMessageBox(&title, &report);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OpenButton")), Qt::LeftButton);
+        });
+        if (byKey) {
+            QTest::keyClick(Form1, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            QTest::mouseClick(button(QStringLiteral("HostButton")), Qt::LeftButton);
+        }
+        QVERIFY2(report.startsWith(QStringLiteral("Opened bot.conf on bothost.")), qPrintable(report));
+        QCOMPARE(Form1->opened()->location().toString(), onHost(path));
+        QString offered;
+        QTimer::singleShot(0, [&offered] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            offered = dialog->findChild<QComboBox *>(QStringLiteral("HostEdit"))->currentText() + QLatin1Char(' ')
+                      + dialog->findChild<QLineEdit *>(QStringLiteral("PathEdit"))->text();
+            dialog->reject();
+        });
+        QTest::mouseClick(button(QStringLiteral("HostButton")), Qt::LeftButton);
+        QVERIFY2(offered.startsWith(QStringLiteral("bothost ") + QFileInfo(path).path()), qPrintable(offered));
+    }
+
     // The save button on a file from the host asks where to save it.
     void saveButtonAsks_data()
     {
@@ -324,19 +375,9 @@ private slots:
     }
 };
 
-// Exits with 77, which CTest takes as skipped, where sshd cannot run.
 int main(int argc, char *argv[])
 {
-    auto app = std::make_unique<QApplication>(argc, argv);
-    sshkit::Host server;
-    host = &server;
-    int result = 0;
-    {
-        HostWindowTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    app.reset();
-    return server.started() ? result : 77;
+    return sshkit::runTests<QApplication, HostWindowTest>(argc, argv, host);
 }
 
 #include "tst_hostwindow.moc"
