@@ -307,6 +307,9 @@ private slots:
             << v18 << true << "bothost:%1/LamestBot.conf" << realname << 0 << "The bot still runs 10 seconds after";
         QTest::newRow("1.10: refused") << v110 << true << file << QByteArray("set max-logs 10\n") << 1
                                        << "Nothing was written and nothing sent";
+        QTest::newRow("1.10: stopped, another user's to start")
+            << v110 << true << file << QByteArray("source scripts-own/fails.tcl\n") << 1
+            << "Not started again: the bot ran as user ";
         QTest::newRow("1.10: no bot") << v110 << false << file << realname << 3
                                       << "No bot runs %1/LamestBot.conf on bothost";
         QTest::newRow("no such file") << v110 << false << "ssh://bothost%1/Other.conf" << realname << 2
@@ -328,6 +331,13 @@ private slots:
             QSKIP(qPrintable("the bot cannot be run here: " + m_why[i]));
         if (!host())
             QSKIP(qPrintable("no host for the test: " + m_host->whyNot()));
+        // A script that fails when run stops the bot; as root the login is
+        // not the bot's user, and as the bot's user it would start the bot
+        // outside the tests' sandbox.
+        const bool stops = change.contains("fails.tcl");
+        if (stops && ::geteuid() != 0)
+            QSKIP("the login to the host is the bot's user: a bot it started again would run outside "
+                  "the sandbox the tests run bots in");
         Running bot;
         if (running) {
             start(version, m_good[i], &bot);
@@ -352,12 +362,12 @@ private slots:
         }
         QTemporaryDir scratch;
         const QString next = tempFile(scratch, "next.conf", m_good[i] + change);
-        const Result r = quillmarsh({"--apply", location.arg(bot.folder.path()), next});
+        const Result r = quillmarsh({"--apply", "--start-again", location.arg(bot.folder.path()), next});
         QVERIFY2(r.status == status, r.out + r.err);
         QVERIFY2((r.out + r.err).contains(said.replace("%1", bot.folder.path()).toUtf8()), r.out + r.err);
         QCOMPARE(readFile(bot.conf()), status == 0 ? m_good[i] + change : m_good[i]);
-        QCOMPARE(QFile::exists(bot.conf() + ".bak"), status == 0);
-        QVERIFY(!running || alive(bot.pid));
+        QCOMPARE(QFile::exists(bot.conf() + ".bak"), status == 0 || stops);
+        QCOMPARE(running && alive(bot.pid), running && !stops);
     }
 
     // A fault the check cannot see stops the bot: its old file goes back,
