@@ -57,7 +57,7 @@ Outcome signalBot(Place &place, const RunningBot &bot, const QString &signal,
 // What became of starting a bot again.
 struct StartedAgain
 {
-    bool runs = false;       // started, and found running this file in its folder
+    bool runs = false;       // a new process runs this file in its folder (started, or already there)
     bool cancelled = false;  // the wait was cancelled (the bot may still come up)
     RunningBot bot;          // as found running
     QString line;            // what happened, in one line: the new process, or why not
