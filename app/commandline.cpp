@@ -2,7 +2,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +15,6 @@
 #include "configreader.h"
 #include "foldercheck.h"
 #include "folderfactsgathering.h"
-#include "localplace.h"
 #include "versionofforms.h"
 
 namespace CommandLine {
@@ -38,13 +36,21 @@ struct Options
                                             "start, 1 when it will not, 2 when FILE cannot be read.")};
     QCommandLineOption apply{QStringLiteral("apply"),
                              QStringLiteral("Make the bot that runs FILE read it again, without a "
-                                            "window: with NEW, NEW's text replaces FILE first (its "
-                                            "original kept as FILE.bak). Nothing is written and "
-                                            "nothing sent when the bot would stop on it. Prints the "
-                                            "check, then what happened; exit 0 when the bot took the "
-                                            "file, 1 when it would stop (or stopped: its old file is "
-                                            "put back), 2 when a file cannot be read, 3 when no bot "
-                                            "runs FILE.")};
+                                            "window: with NEW (a file here), NEW's text replaces FILE "
+                                            "first (its original kept as FILE.bak). FILE may be on a "
+                                            "host (ssh://[user@]host[:port]/path or host:path): the "
+                                            "bot is found, signalled and heard there, over ssh. "
+                                            "Nothing is written and nothing sent when the bot would "
+                                            "stop on it. Prints the check, then what happened; exit 0 "
+                                            "when the bot took the file, 1 when it would stop (or "
+                                            "stopped: its old file is put back, and the command that "
+                                            "starts it again is printed), 2 when a file or its host "
+                                            "cannot be read, 3 when no bot runs FILE.")};
+    QCommandLineOption startAgain{QStringLiteral("start-again"),
+                                  QStringLiteral("With --apply: when the bot stopped on the file anyway, "
+                                                 "start it again as it was started (its command line, "
+                                                 "in its folder; only as its own user, and not a bot "
+                                                 "that ran in the foreground), and say whether it runs.")};
     QCommandLineOption botVersion{QStringLiteral("bot-version"),
                                   QStringLiteral("With --check or --apply: the bot to check against, 1.8 or "
                                                  "1.10. Without it, the version the bot in the "
@@ -53,10 +59,11 @@ struct Options
                                                  "1.10 has), else 1.8."),
                                   QStringLiteral("VERSION")};
     QCommandLineOption botDir{QStringLiteral("bot-dir"),
-                              QStringLiteral("With --check or --apply: the bot's folder, where the bot runs; "
-                                             "by default FILE's folder when it holds a bot (an "
-                                             "eggdrop program or a modules folder). A script the "
-                                             "file sources or a module it loads that is not there "
+                              QStringLiteral("With --check or --apply: the bot's folder, where the bot runs, "
+                                             "here or on a host (for --apply on FILE's machine); "
+                                             "by default FILE's folder (for --check when it holds a "
+                                             "bot: an eggdrop program or a modules folder). A script "
+                                             "the file sources or a module it loads that is not there "
                                              "is found."),
                               QStringLiteral("DIR")};
 
@@ -73,6 +80,7 @@ struct Options
                                      QStringLiteral("[FILE]"));
         parser.addOption(check);
         parser.addOption(apply);
+        parser.addOption(startAgain);
         parser.addOption(botVersion);
         parser.addOption(botDir);
     }
@@ -164,13 +172,6 @@ std::optional<BotVersion> askedVersion(Place::Place &place, const QString &folde
     if (m.hasMatch() && m.captured(1) == QLatin1String("1") && m.captured(2) == QLatin1String("8"))
         return BotVersion::Eggdrop18;
     return std::nullopt;
-}
-
-// Whether a bot is installed in the folder: its program or its modules.
-bool holdsABot(const QDir &folder)
-{
-    return QFileInfo(folder.filePath(QStringLiteral("eggdrop"))).isExecutable()
-           || QFileInfo(folder.filePath(QStringLiteral("modules"))).isDir();
 }
 
 // A local file's bytes, or a message on standard error.
@@ -276,51 +277,75 @@ void printChecked(const QString &path, const Checked &checked)
     print(stdout, out);
 }
 
-// A file on a host and its folder, when it holds a bot (its program or
-// its modules), read through the host's connection; nothing, with a
-// message on standard error, when the file cannot be read.
-std::optional<QByteArray> readOnHost(const Location &file, std::optional<Location> *botFolder)
+// Whether a bot is installed in the folder: its program or its modules.
+bool holdsABot(Place::Place &place, const Location &folder)
 {
-    const std::shared_ptr<Place::Place> place = Place::placeOf(file);
+    Place::FileStat program, modules;
+    return (place.stat(folder.resolved(QStringLiteral("eggdrop")).path, false, &program) && program.isFile
+            && (program.mode & 0111))
+           || (place.stat(folder.resolved(QStringLiteral("modules")).path, false, &modules) && modules.isFolder);
+}
+
+// A file on a host, read through the host's connection; nothing, with a
+// message on standard error, when it cannot be read.
+std::optional<QByteArray> readOnHost(Place::Place &place, const Location &file)
+{
     QByteArray bytes;
-    if (const Place::Outcome read = place->read(file.path, ConfigReader::MaxFileSize, &bytes); !read) {
+    if (const Place::Outcome read = place.read(file.path, ConfigReader::MaxFileSize, &bytes); !read) {
         print(stderr, QStringLiteral("quillmarsh: cannot read %1: %2\n").arg(file.toString(), read.error));
         return std::nullopt;
-    }
-    if (!*botFolder) {
-        const Location folder = file.folder();
-        Place::FileStat program, modules;
-        if ((place->stat(folder.resolved(QStringLiteral("eggdrop")).path, false, &program) && program.isFile)
-            || (place->stat(folder.resolved(QStringLiteral("modules")).path, false, &modules)
-                && modules.isFolder))
-            *botFolder = folder;
     }
     return bytes;
 }
 
-int checkFile(const Request &request)
+// FILE where it is, here or on a host, the place that reaches it, and the
+// bot's folder: --bot-dir, else FILE's folder (for the check only when it
+// holds a bot). The check reads FILE first; apply leaves that to its first
+// step. Nothing, with a message on standard error, when FILE cannot be
+// read or the folder reached.
+struct Target
 {
-    const QString &path = request.file;
-    // The bot's folder: named, or the file's when it holds a bot.
-    std::optional<Location> folder = request.botDir;
-    const std::optional<Location> onHost = Location::parse(path);
-    std::optional<QByteArray> bytes;
-    if (onHost && !onHost->isLocal()) {
-        bytes = readOnHost(*onHost, &folder);
-    } else {
-        bytes = readLocal(path);
-        if (!folder && holdsABot(QFileInfo(path).absoluteDir()))
-            folder = Location::parse(QFileInfo(path).absolutePath());
+    Location file;
+    std::shared_ptr<Place::Place> place;
+    BotFolder bot;
+    QByteArray bytes; // for the check
+};
+
+std::optional<Target> locate(const Request &request, bool forTheCheck)
+{
+    QString error;
+    const std::optional<Location> file = Location::parse(request.file, &error);
+    if (!file) {
+        print(stderr, QStringLiteral("quillmarsh: %1\n").arg(error));
+        return std::nullopt;
     }
-    if (!bytes)
-        return 2;
+    Target target{*file, Place::placeOf(*file), {}, {}};
+    if (forTheCheck) {
+        const std::optional<QByteArray> bytes =
+            file->isLocal() ? readLocal(request.file) : readOnHost(*target.place, *file);
+        if (!bytes)
+            return std::nullopt;
+        target.bytes = *bytes;
+    }
+    std::optional<Location> folder = request.botDir;
+    if (!folder && (!forTheCheck || holdsABot(*target.place, file->folder())))
+        folder = file->folder();
     const std::optional<BotFolder> bot = reach(folder);
     if (!bot)
+        return std::nullopt;
+    target.bot = *bot;
+    return target;
+}
+
+int checkFile(const Request &request)
+{
+    const std::optional<Target> target = locate(request, true);
+    if (!target)
         return 2;
-    const std::optional<Checked> checked = check(path, *bytes, *bot, request);
+    const std::optional<Checked> checked = check(request.file, target->bytes, target->bot, request);
     if (!checked)
         return 2;
-    printChecked(path, *checked);
+    printChecked(request.file, *checked);
     return ConfigCheck::botStarts(checked->findings) ? 0 : 1;
 }
 
@@ -329,29 +354,34 @@ int checkFile(const Request &request)
 // leaves for later and what it logged, then one line of what happened.
 int applyFile(const Request &request)
 {
-    const QString path = QFileInfo(request.file).absoluteFilePath();
     std::optional<QByteArray> newBytes;
     if (!request.newFile.isEmpty() && !(newBytes = readLocal(request.newFile)))
         return 2;
-    const std::optional<BotFolder> bot =
-        reach(request.botDir ? request.botDir : Location::parse(QFileInfo(path).absolutePath()));
-    if (!bot)
+    const std::optional<Target> target = locate(request, false);
+    if (!target)
         return 2;
-    Place::LocalPlace here;
+    // Everything happens where the file is: its bot, its folder, its logs.
+    const BotFolder &bot = target->bot;
+    if (!bot.folder->sameHost(target->file)) {
+        print(stderr, QStringLiteral("quillmarsh: the bot's folder %1 is not where %2 is: the bot that runs a "
+                                     "file runs beside it, on the same machine\n")
+                          .arg(bot.folder->displayName(), target->file.displayName()));
+        return 2;
+    }
     Place::ApplyRequest apply;
-    apply.file = path;
-    apply.botFolder = bot->folder->path;
+    apply.file = target->file.path;
+    apply.botFolder = bot.folder->path;
     apply.newBytes = newBytes;
     Checked checked;
     bool unreadable = false;
     apply.check = [&](const QByteArray &bytes) {
-        const std::optional<Checked> c = check(request.file, bytes, *bot, request);
+        const std::optional<Checked> c = check(request.file, bytes, bot, request);
         unreadable = !c;
         checked = c.value_or(Checked());
         apply.version = checked.version;
         return checked.findings;
     };
-    const Place::ApplyReport report = Place::apply(here, apply);
+    const Place::ApplyReport report = Place::apply(*target->place, apply);
     if (unreadable)
         return 2;
     if (report.result == Place::ApplyReport::Result::Unreadable) {
@@ -369,6 +399,10 @@ int applyFile(const Request &request)
     for (const QString &line : report.botSaid)
         out += QStringLiteral("%1: the bot logged: %2\n").arg(request.file, line);
     out += QStringLiteral("%1: %2\n").arg(request.file, report.line);
+    if (request.startAgain && report.result == Place::ApplyReport::Result::Stopped) {
+        print(stdout, out);
+        out = QStringLiteral("%1: %2\n").arg(request.file, Place::startBotAgain(*target->place, report.bot).line);
+    }
     print(stdout, out);
     return report.exitCode();
 }
@@ -411,7 +445,12 @@ Request parse(const QStringList &arguments)
             return failure(arguments, QStringLiteral("--check needs the FILE to check"));
         request.action = Request::Action::Check;
     } else if (forTheCheck) {
-        return failure(arguments, QStringLiteral("--bot-version and --bot-dir go with --check"));
+        return failure(arguments, QStringLiteral("--bot-version and --bot-dir go with --check or --apply"));
+    }
+    if (options.parser.isSet(options.startAgain)) {
+        if (!applying)
+            return failure(arguments, QStringLiteral("--start-again goes with --apply"));
+        request.startAgain = true;
     }
     if (options.parser.isSet(options.botVersion)) {
         request.botVersion = options.parser.value(options.botVersion);

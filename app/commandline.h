@@ -27,6 +27,7 @@ struct Request
     QString newFile;    // --apply's NEW
     QString botVersion; // --bot-version: "1.8" or "1.10", or empty
     std::optional<Location> botDir; // --bot-dir: a folder here, or on a host
+    bool startAgain = false;        // --start-again: start the bot again when it stopped on --apply
     QString error;
     bool platformNamed = false; // Qt's -platform option was given
 };

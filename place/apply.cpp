@@ -252,14 +252,7 @@ ApplyReport apply(Place &place, const ApplyRequest &request, const KeepWaiting &
                         : QStringLiteral(" Its old file could not be put back (%1): it is kept as %2.bak.")
                               .arg(back.error, request.file);
     }
-    const auto quoted = [](const QString &word) { return QString::fromLocal8Bit(shellQuoted(word.toLocal8Bit())); };
-    QStringList words;
-    for (const QString &arg : report.bot.commandLine)
-        words << quoted(arg);
-    report.startAgain = report.bot.foreground
-                            ? QString()
-                            : QStringLiteral("cd %1 && %2").arg(quoted(report.bot.workingFolder),
-                                                               words.join(QLatin1Char(' ')));
+    report.startAgain = report.bot.foreground ? QString() : startCommand(report.bot);
     return failed(ApplyReport::Result::Stopped,
                   QStringLiteral("The bot stopped on the file.%1 %2")
                       .arg(restored,

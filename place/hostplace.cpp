@@ -390,7 +390,7 @@ Outcome HostPlace::run(const QByteArray &script, const QStringList &args, const 
                        QByteArray *output, int *status, const KeepWaiting &wait)
 {
     Ran ran;
-    if (Outcome done = step(script, args, input, QStringLiteral("a script"), &ran, wait); !done)
+    if (Outcome done = step(Prologue + script, args, input, QStringLiteral("a script"), &ran, wait); !done)
         return done;
     *output = ran.output;
     *status = ran.status;

@@ -101,7 +101,9 @@ public:
     // Runs a POSIX shell script there (sh -c SCRIPT sh ARGS...), `input` on
     // its standard input; its standard output in `*output`, and its exit
     // status. The check's facts of a folder and the steps of an apply are
-    // such scripts, so that they are the same here and on a host.
+    // such scripts, so that they are the same here and on a host. On a host,
+    // as for every step there, an argument "~" or "~/..." is a path from the
+    // login's home, and the locale is C.
     virtual Outcome run(const QByteArray &script, const QStringList &args, const QByteArray &input,
                         QByteArray *output, int *status, const KeepWaiting &wait = {}) = 0;
 };

@@ -1,9 +1,11 @@
 #include "runningbot.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QThread>
 
 namespace Place {
 
@@ -35,6 +37,23 @@ done
 const char SignalScript[] = R"sh(
 [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f20)" = "$2" ] || { echo gone; exit 0; }
 kill -s "$3" "$1" && echo sent
+)sh";
+
+// Starts the bot as the user $1, in the folder $2, with the command line
+// that follows: in a session of its own when setsid is there (the bot only
+// leaves for its own process group), nothing on its standard streams.
+const char StartScript[] = R"sh(
+uid=$1 dir=$2
+shift 2
+me=$(id -u)
+[ "$me" = "$uid" ] || { echo "user $me"; exit 0; }
+cd -- "$dir" 2>/dev/null || { echo nofolder; exit 0; }
+if command -v setsid >/dev/null 2>&1; then
+    setsid "$@" </dev/null >/dev/null 2>&1 &
+else
+    "$@" </dev/null >/dev/null 2>&1 &
+fi
+echo started
 )sh";
 
 struct Record
@@ -228,6 +247,90 @@ Outcome signalBot(Place &place, const RunningBot &bot, const QString &signal, co
     if (!output.startsWith("sent"))
         return Outcome::failure(QStringLiteral("Cannot send the bot (process %1) a signal.").arg(bot.pid));
     return {};
+}
+
+QString startCommand(const RunningBot &bot)
+{
+    const auto quoted = [](const QString &word) { return QString::fromLocal8Bit(shellQuoted(word.toLocal8Bit())); };
+    QStringList words;
+    for (const QString &arg : bot.commandLine)
+        words << quoted(arg);
+    return QStringLiteral("cd %1 && %2").arg(quoted(bot.workingFolder), words.join(QLatin1Char(' ')));
+}
+
+StartedAgain startBotAgain(Place &place, const RunningBot &recorded, const KeepWaiting &wait)
+{
+    StartedAgain again;
+    const auto notStarted = [&again](const QString &line, bool cancelled = false) {
+        again.line = line;
+        again.cancelled = cancelled;
+        return again;
+    };
+    if (recorded.commandLine.isEmpty() || recorded.workingFolder.isEmpty())
+        return notStarted(QStringLiteral("Not started again: how the bot was started is not known."));
+    const QString start = startCommand(recorded);
+    if (recorded.foreground)
+        return notStarted(QStringLiteral("Not started again: the bot ran in the foreground (from a terminal "
+                                         "or a service manager). Start it there as before: %1")
+                              .arg(start));
+
+    // The bot's file, as its command line names it.
+    const QString config = configOf(recorded.commandLine).first;
+    const auto find = [&](RunningBot *found) {
+        return findRunningBot(place, recorded.workingFolder, config, recorded.pidFile, {}, found, wait);
+    };
+    const auto isNew = [&recorded](const RunningBot &found) {
+        return found.finding == RunningBot::Finding::Runs
+               && (found.pid != recorded.pid || found.startTime != recorded.startTime);
+    };
+    RunningBot before;
+    if (const Outcome looked = find(&before); !looked)
+        return notStarted(QStringLiteral("Not started again: %1").arg(looked.error), looked.cancelled);
+    if (isNew(before)) {
+        again.runs = true;
+        again.bot = before;
+        return notStarted(QStringLiteral("Not started again: it runs already, process %1.").arg(before.pid));
+    }
+
+    QByteArray output;
+    int status = 0;
+    const Outcome ran = place.run(StartScript,
+                                  QStringList{QString::number(recorded.uid), recorded.workingFolder}
+                                      + recorded.commandLine,
+                                  {}, &output, &status, wait);
+    if (!ran)
+        return notStarted(QStringLiteral("Not started again: %1").arg(ran.error), ran.cancelled);
+    if (output.startsWith("user "))
+        return notStarted(QStringLiteral("Not started again: the bot ran as user %1, and %2 runs as user "
+                                         "%3. Start it as its user with: %4")
+                              .arg(recorded.uid)
+                              .arg(place.isLocal() ? QStringLiteral("this program")
+                                                   : QStringLiteral("the login to %1").arg(place.host()))
+                              .arg(QString::fromLatin1(output.mid(5).trimmed()), start));
+    if (output.startsWith("nofolder"))
+        return notStarted(QStringLiteral("Not started again: the bot's folder %1 is not there.")
+                              .arg(place.where(recorded.workingFolder)));
+    if (!output.startsWith("started"))
+        return notStarted(QStringLiteral("Not started again: it could not be started in %1.")
+                              .arg(place.where(recorded.workingFolder)));
+
+    // It runs once a new pid file names a process that runs its file there.
+    for (QDeadlineTimer deadline(10000);; QThread::msleep(100)) {
+        RunningBot found;
+        if (const Outcome looked = find(&found); !looked)
+            return notStarted(QStringLiteral("Started again, but not seen running: %1").arg(looked.error),
+                              looked.cancelled);
+        if (isNew(found)) {
+            again.runs = true;
+            again.bot = found;
+            again.line = QStringLiteral("Started again, process %1.").arg(found.pid);
+            return again;
+        }
+        if (deadline.hasExpired())
+            return notStarted(QStringLiteral("Started again, but no bot runs %1 ten seconds later: its log "
+                                             "in %2 says why.")
+                                  .arg(config, place.where(recorded.workingFolder)));
+    }
 }
 
 } // namespace Place

@@ -54,4 +54,26 @@ Outcome findRunningBot(Place &place, const QString &folder, const QString &confi
 Outcome signalBot(Place &place, const RunningBot &bot, const QString &signal,
                   const KeepWaiting &wait = {});
 
+// What became of starting a bot again.
+struct StartedAgain
+{
+    bool runs = false;       // a new process runs this file in its folder (started, or already there)
+    bool cancelled = false;  // the wait was cancelled (the bot may still come up)
+    RunningBot bot;          // as found running
+    QString line;            // what happened, in one line: the new process, or why not
+};
+
+// Starts the bot `recorded` (found running before, now stopped) again as it
+// was started: its command line, in its working folder, detached from this
+// program (a session of its own, no terminal, its output dropped: the bot
+// logs itself). Only as the user it ran as, when that is the place's user.
+// A bot started in the foreground is not started: the line says where to
+// start it. Then waits, ten seconds at most, for a new pid file whose
+// process runs the same file in that folder.
+StartedAgain startBotAgain(Place &place, const RunningBot &recorded, const KeepWaiting &wait = {});
+
+// The command that starts the bot as it was started: "cd FOLDER && COMMAND",
+// its words quoted for a POSIX shell.
+QString startCommand(const RunningBot &bot);
+
 } // namespace Place

@@ -56,6 +56,12 @@ private slots:
             << QStringList{"--help-all"} << 2 << QByteArray() << QByteArray("Unknown option 'help-all'");
         QTest::newRow("two files") << QStringList{"a.conf", "b.conf"} << 2 << QByteArray()
                                    << QByteArray("one file at a time: 2 were named");
+        QTest::newRow("--start-again without --apply") << QStringList{"--check", "--start-again", "a.conf"} << 2
+                                                       << QByteArray() << QByteArray("--start-again goes with --apply");
+        // apply acts where the file is: its bot's folder too, before any login
+        QTest::newRow("--apply, the bot's folder elsewhere than the file")
+            << QStringList{"--apply", "--bot-dir", QDir::tempPath(), "ssh://bothost/bot/LamestBot.conf"} << 2
+            << QByteArray() << QByteArray("is not where /bot/LamestBot.conf on bothost is");
         // Qt's options pass, whatever comes with them
         QTest::newRow("-style Fusion --version")
             << QStringList{"-style", "Fusion", "--version"} << 0 << version << QByteArray();
@@ -211,8 +217,8 @@ private slots:
     void theHelpNamesEveryOption()
     {
         const QByteArray help = run({"--help"}).out;
-        for (const char *option : {"-h, --help", "-v, --version", "FILE", "-style", "--check",
-                                   "--bot-version <VERSION>", "--bot-dir <DIR>"})
+        for (const char *option : {"-h, --help", "-v, --version", "FILE", "-style", "--check", "--apply",
+                                   "--start-again", "--bot-version <VERSION>", "--bot-dir <DIR>"})
             QVERIFY2(help.contains(option), option);
         QVERIFY(!help.contains("--help-all"));
     }

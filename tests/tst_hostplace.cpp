@@ -553,6 +553,17 @@ private slots:
         QCOMPARE(hostStatus, hereStatus);
     }
 
+    // A script's arguments "~" and "~/..." are paths from the login's home,
+    // as for every other step (the bot's folder written ssh://host/~/...).
+    void scriptsTakeHomePaths()
+    {
+        QByteArray home, paths;
+        int status = -1;
+        DONE(place->run("printf %s \"$HOME\"", {}, {}, &home, &status));
+        DONE(place->run("printf '%s|' \"$@\"", {"~", "~/bot/x.conf", "a~b"}, {}, &paths, &status));
+        QCOMPARE(paths, home + "|" + home + "/bot/x.conf|a~b|");
+    }
+
     void cancelled()
     {
         int polls = 0;

@@ -4,11 +4,13 @@
 // hand (the file written, SIGHUP sent) to see what the bot itself does.
 // Apply says the bot took the file exactly where the bot keeps running and
 // loads its user file, and refuses exactly where the bot stops, leaving the
-// running bot and its file as they were.
+// running bot and its file as they were. The same on a host, over the kit's
+// sshd; and a bot that stopped anyway started again as it was started.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -17,10 +19,16 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Unit1.h"
 #include "Unit2.h"
 #include "botkit.h"
+#include "hostplace.h"
+#include "sshkit.h"
 #include "startup.h"
 #include "testkit.h"
 
@@ -61,6 +69,23 @@ struct Result
     QByteArray out, err;
 };
 
+// The program, copied where the bot's user may run it (the build tree may
+// be in a folder only its owner enters).
+QString programForTheBot()
+{
+    static QTemporaryDir dir(QDir(QDir::tempPath()).filePath(QStringLiteral("quillmarsh-program-XXXXXX")));
+    static const QString copy = [] {
+        const QString path = dir.filePath(QStringLiteral("quillmarsh"));
+        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        return dir.isValid() && QFile::copy(QStringLiteral(QUILLMARSH_PROGRAM), path)
+                       && QFile::setPermissions(path, all) && QFile::setPermissions(dir.path(), all)
+                   ? path
+                   : QString();
+    }();
+    return copy;
+}
+
 Result quillmarsh(const QStringList &args)
 {
     QProcess p;
@@ -84,8 +109,22 @@ class ApplyTest : public QObject
     QString m_why[2];
     QByteArray m_good[2]; // a file each bot runs with, made with the window
 
+    std::unique_ptr<sshkit::Host> m_host;
+
     // Starts a bot on `text` in a folder of its own.
     void start(BotVersion version, const QByteArray &text, Running *bot)
+    {
+        prepare(version, text, bot);
+        if (QTest::currentTestFailed())
+            return;
+        QString problem;
+        bot->pid = startInBackground(m_bots[version == BotVersion::Eggdrop110], bot->folder.path(),
+                                     "LamestBot.conf", &problem, false);
+        QVERIFY2(bot->pid > 0, qPrintable(problem));
+    }
+
+    // A bot folder for `text`, as its owner leaves it before starting it.
+    void prepare(BotVersion version, const QByteArray &text, Running *bot)
     {
         const Bot &b = m_bots[version == BotVersion::Eggdrop110];
         QVERIFY(bot->folder.isValid());
@@ -96,9 +135,17 @@ class ApplyTest : public QObject
         // A user file, as a bot has once its owner has introduced himself.
         writeAs(QDir(bot->folder.path()).filePath("LamestBot.user"),
                 "#4v: eggdrop v1.8.4 -- LamestBot -- written Sun Dec 13 2026\n");
-        QString problem;
-        bot->pid = startInBackground(b, bot->folder.path(), "LamestBot.conf", &problem, false);
-        QVERIFY2(bot->pid > 0, qPrintable(problem));
+    }
+
+    // The kit's host, started for the first test that needs it; its logins
+    // give up on a host that does not answer after two seconds.
+    sshkit::Host *host()
+    {
+        if (!m_host) {
+            m_host = std::make_unique<sshkit::Host>();
+            qputenv("QUILLMARSH_SSH", (m_host->sshCommand() + " -o ConnectTimeout=2").toLocal8Bit());
+        }
+        return m_host->started() ? m_host.get() : nullptr;
     }
 
     // What the bot itself does when given `text` by hand: whether it runs on
@@ -239,6 +286,154 @@ private slots:
         QVERIFY2(r.out.contains("Start it again with: cd "), r.out);
         QCOMPARE(readFile(bot.conf()), m_good[i]);
         QCOMPARE(QFile::permissions(bot.conf()), mode);
+    }
+
+    // Apply to a bot on a host (the kit's, which sees this machine's files):
+    // the file read, the bot found, checked, signalled and heard there, as
+    // the login to the host; the messages name the host.
+    void onAHost_data()
+    {
+        QTest::addColumn<BotVersion>("version");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("location"); // %1: the bot's folder
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        const BotVersion v18 = BotVersion::Eggdrop18, v110 = BotVersion::Eggdrop110;
+        const QString file = QStringLiteral("ssh://bothost%1/LamestBot.conf");
+        const QByteArray realname = "set realname \"Another\"\n";
+        QTest::newRow("1.10: taken") << v110 << true << file << realname << 0 << "The bot took the file at ";
+        QTest::newRow("1.8: runs on, as host:path")
+            << v18 << true << "bothost:%1/LamestBot.conf" << realname << 0 << "The bot still runs 10 seconds after";
+        QTest::newRow("1.10: refused") << v110 << true << file << QByteArray("set max-logs 10\n") << 1
+                                       << "Nothing was written and nothing sent";
+        QTest::newRow("1.10: stopped, another user's to start")
+            << v110 << true << file << QByteArray("source scripts-own/fails.tcl\n") << 1
+            << "Not started again: the bot ran as user ";
+        QTest::newRow("1.10: no bot") << v110 << false << file << realname << 3
+                                      << "No bot runs %1/LamestBot.conf on bothost";
+        QTest::newRow("no such file") << v110 << false << "ssh://bothost%1/Other.conf" << realname << 2
+                                      << "%1/Other.conf on bothost is not there";
+        QTest::newRow("a host that does not answer")
+            << v110 << false << "ssh://silent%1/LamestBot.conf" << realname << 2
+            << "silent did not answer in time (for %1/LamestBot.conf)";
+    }
+    void onAHost()
+    {
+        QFETCH(BotVersion, version);
+        QFETCH(bool, running);
+        QFETCH(QString, location);
+        QFETCH(QByteArray, change);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        const int i = version == BotVersion::Eggdrop110;
+        if (m_good[i].isEmpty())
+            QSKIP(qPrintable("the bot cannot be run here: " + m_why[i]));
+        if (!host())
+            QSKIP(qPrintable("no host for the test: " + m_host->whyNot()));
+        // A script that fails when run stops the bot; as root the login is
+        // not the bot's user, and as the bot's user it would start the bot
+        // outside the tests' sandbox.
+        const bool stops = change.contains("fails.tcl");
+        if (stops && ::geteuid() != 0)
+            QSKIP("the login to the host is the bot's user: a bot it started again would run outside "
+                  "the sandbox the tests run bots in");
+        Running bot;
+        if (running) {
+            start(version, m_good[i], &bot);
+            // The login shares the bot's folder and file through their group:
+            // as root it is root without the capabilities that pass over
+            // permissions, and the bot runs as nobody.
+            for (const QString &path : {bot.folder.path(), bot.conf()}) {
+                const QByteArray name = QFile::encodeName(path);
+                QVERIFY(::chown(name.constData(), uid_t(-1), ::getegid()) == 0
+                        && ::chmod(name.constData(), path == bot.conf() ? 0660 : 0770) == 0);
+            }
+            Place::HostPlace login(QStringLiteral("bothost"));
+            QByteArray out;
+            int seen = -1;
+            QVERIFY(login.run("readlink \"/proc/$1/cwd\" && kill -0 \"$1\"", {QString::number(bot.pid)}, {}, &out,
+                              &seen));
+            if (seen != 0)
+                QSKIP("the login to the host cannot see the bot's process in /proc or signal it");
+        } else {
+            QVERIFY(bot.folder.isValid());
+            tempFile(bot.folder, "LamestBot.conf", m_good[i]);
+        }
+        QTemporaryDir scratch;
+        const QString next = tempFile(scratch, "next.conf", m_good[i] + change);
+        const Result r = quillmarsh({"--apply", "--start-again", location.arg(bot.folder.path()), next});
+        QVERIFY2(r.status == status, r.out + r.err);
+        QVERIFY2((r.out + r.err).contains(said.replace("%1", bot.folder.path()).toUtf8()), r.out + r.err);
+        QCOMPARE(readFile(bot.conf()), status == 0 ? m_good[i] + change : m_good[i]);
+        QCOMPARE(QFile::exists(bot.conf() + ".bak"), status == 0 || stops);
+        QCOMPARE(running && alive(bot.pid), running && !stops);
+    }
+
+    // A fault the check cannot see stops the bot: its old file goes back,
+    // and --start-again starts it as it was started, there and on that
+    // file; not a bot that ran in the foreground. The bot and the program
+    // run in one sandbox, as one user in one namespace, so that the program
+    // sees the bot's folder in /proc, and the bot it starts runs as the
+    // tests run a bot.
+    void startedAgain_data()
+    {
+        QTest::addColumn<BotVersion>("version");
+        QTest::addColumn<QString>("how"); // how the bot is started
+        QTest::addColumn<QString>("said");
+        QTest::newRow("1.10") << BotVersion::Eggdrop110 << "" << "Started again, process ";
+        QTest::newRow("1.8") << BotVersion::Eggdrop18 << "" << "Started again, process ";
+        QTest::newRow("1.10 in the foreground")
+            << BotVersion::Eggdrop110 << "-n" << "Not started again: the bot ran in the foreground";
+    }
+    void startedAgain()
+    {
+        QFETCH(BotVersion, version);
+        QFETCH(QString, how);
+        QFETCH(QString, said);
+        const int i = version == BotVersion::Eggdrop110;
+        if (m_good[i].isEmpty())
+            QSKIP(qPrintable("the bot cannot be run here: " + m_why[i]));
+        QVERIFY(!programForTheBot().isEmpty());
+        Running bot;
+        prepare(version, m_good[i], &bot);
+        const QString next = QDir(bot.folder.path()).filePath("next.conf");
+        writeAs(next, m_good[i] + "source scripts-own/fails.tcl\n");
+        // The bot started (in the background it leaves; in the foreground
+        // it runs on), and once it wrote its pid file, the program.
+        static const char script[] = R"sh(
+bot=$1 how=$2
+shift 2
+if [ -n "$how" ]; then "$bot" "$how" LamestBot.conf </dev/null >/dev/null 2>&1 &
+else "$bot" LamestBot.conf </dev/null >/dev/null 2>&1 || exit 125; fi
+n=0
+until [ -s pid.LamestBot ] || [ $n -ge 100 ]; do sleep 0.1; n=$((n + 1)); done
+exec "$@"
+)sh";
+        QProcess run;
+        run.setWorkingDirectory(bot.folder.path());
+        run.start(QStringLiteral(QUILLMARSH_SCRIPTS "/sandbox"),
+                  {"sh", "-c", script, "sh", m_bots[i].program, how, programForTheBot(), "--apply",
+                   "--start-again", bot.conf(), next});
+        QVERIFY(run.waitForFinished(60000));
+        const QByteArray out = run.readAllStandardOutput();
+        // Whichever bot runs there now is ended with the test.
+        bot.pid = readFile(QDir(bot.folder.path()).filePath("pid.LamestBot")).trimmed().toLongLong();
+        QVERIFY2(run.exitCode() == 1, out + run.readAllStandardError());
+        QVERIFY2(out.contains("The bot stopped on the file. Its old file is back in"), out);
+        const qsizetype at = out.indexOf(said.toUtf8());
+        QVERIFY2(at >= 0, out);
+        QCOMPARE(readFile(bot.conf()), m_good[i]);
+        if (!how.isEmpty()) {
+            QCOMPARE(bot.pid, 0);
+            return;
+        }
+        // The new bot: its pid file, the process, its folder and file.
+        QCOMPARE(bot.pid, out.mid(at + said.size()).split('.').value(0).toLongLong());
+        QVERIFY2(alive(bot.pid), out);
+        QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(bot.pid)).symLinkTarget(),
+                 QFileInfo(bot.folder.path()).canonicalFilePath());
+        QVERIFY(readFile(QStringLiteral("/proc/%1/cmdline").arg(bot.pid)).split('\0').contains("LamestBot.conf"));
     }
 
     // From the window: the file the bot runs opened, a setting changed, and
