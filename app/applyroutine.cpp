@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "apply.h"
 #include "foldercheck.h"
+#include "runningbot.h"
 #include "openedfile.h"
 #include "saveroutine.h"
 #include "shownprogress.h"
@@ -32,7 +34,9 @@ QString findingsOf(const Place::ApplyReport &report)
     return lines.join(QLatin1Char('\n'));
 }
 
-void show(QWidget *window, const Place::ApplyReport &report)
+// Shows what happened; true when the bot stopped and the user asked to
+// start it again.
+bool show(QWidget *window, const Place::ApplyReport &report)
 {
     using Result = Place::ApplyReport::Result;
     QMessageBox box(window);
@@ -47,6 +51,27 @@ void show(QWidget *window, const Place::ApplyReport &report)
     if (!report.botSaid.isEmpty())
         box.setDetailedText(QStringLiteral("What the bot logged:\n") + report.botSaid.join(QLatin1Char('\n')));
     box.setStandardButtons(QMessageBox::Ok);
+    // A bot that ran in the background is started again as it was; one in
+    // the foreground belongs to its terminal or service, which the line
+    // names.
+    QPushButton *startAgain = nullptr;
+    if (report.result == Result::Stopped && !report.bot.foreground) {
+        startAgain = box.addButton(QStringLiteral("Start Bot Again"), QMessageBox::ActionRole);
+        startAgain->setObjectName(QStringLiteral("StartAgainButton"));
+    }
+    box.exec();
+    return startAgain && box.clickedButton() == startAgain;
+}
+
+void startAgain(QWidget *window, Place::Place &place, const Place::RunningBot &bot)
+{
+    ShownProgress shown(window, QStringLiteral("Starting the bot again..."), QStringLiteral("StartAgainProgress"), 0,
+                        false);
+    const Place::StartedAgain started = Place::startBotAgain(place, bot, shown.keepWaiting());
+    shown.close();
+    QMessageBox box(started.runs ? QMessageBox::Information : QMessageBox::Warning,
+                    QCoreApplication::applicationName(), started.line, QMessageBox::Ok, window);
+    box.setObjectName(QStringLiteral("StartAgainReport"));
     box.exec();
 }
 
@@ -94,7 +119,8 @@ void applyMemo(QWidget *window, const QPlainTextEdit *memo, OpenedFile *opened, 
     using Result = Place::ApplyReport::Result;
     if (report.result == Result::Taken || report.result == Result::NoAnswer)
         opened->saved(*request.newBytes);
-    show(window, report);
+    if (show(window, report))
+        startAgain(window, *place, report.bot);
 }
 
 } // namespace ApplyRoutine

@@ -20,12 +20,12 @@ std::map<std::pair<QString, int>, std::shared_ptr<Place>> &hosts()
     return places;
 }
 
-void closeHosts()
+} // namespace
+
+void closeConnections()
 {
     hosts().clear();
 }
-
-} // namespace
 
 QString Place::where(const QString &path) const
 {
@@ -47,7 +47,7 @@ std::shared_ptr<Place> placeOf(const Location &location)
     std::shared_ptr<Place> &place = hosts()[{location.host, location.port}];
     if (!place) {
         if (hosts().size() == 1 && QCoreApplication::instance())
-            qAddPostRoutine(closeHosts);
+            qAddPostRoutine(closeConnections);
         place = std::make_shared<HostPlace>(location.host, location.port);
     }
     return place;

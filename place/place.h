@@ -116,4 +116,9 @@ QByteArray shellQuoted(const QByteArray &word);
 // the session (made on first use, shared by every later step).
 std::shared_ptr<Place> placeOf(const Location &location);
 
+// Ends the session's connections to hosts (each once its last user lets
+// go); the next step on a host logs in again. Called as the application
+// ends.
+void closeConnections();
+
 } // namespace Place

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QPixmap>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -280,6 +282,22 @@ QByteArray golden(const QString &name)
 
 namespace {
 
+// With QUILLMARSH_TEST_SHOTS naming a folder, a picture of each modal
+// window a test answers goes there, named after the test and the window:
+// what the user would have seen.
+void picture(QWidget *w)
+{
+    static const QString folder = qEnvironmentVariable("QUILLMARSH_TEST_SHOTS");
+    if (folder.isEmpty())
+        return;
+    static int count = 0;
+    QDir().mkpath(folder);
+    const QString test = QString::fromUtf8(QTest::currentTestFunction() ? QTest::currentTestFunction() : "test");
+    w->grab().save(QStringLiteral("%1/%2-%3-%4.png")
+                       .arg(folder, test, w->objectName().isEmpty() ? QStringLiteral("window") : w->objectName())
+                       .arg(++count));
+}
+
 // Runs `answer` on the next modal widget of kind T, once it is open.
 template <class T>
 void whenModal(std::function<void(T *)> answer)
@@ -291,6 +309,7 @@ void whenModal(std::function<void(T *)> answer)
         if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
+            picture(w);
             answer(w);
         } else if (++*tries > 2000) {
             timer->stop();
@@ -363,13 +382,16 @@ void cancelSaveDialog(const QString &typed, QString *seen, const QString &folder
     });
 }
 
-void answerMessageBox(QString *title, QString *text, QString *details)
+void answerMessageBox(QString *title, QString *text, QString *details, QStringList *buttons)
 {
-    whenModal<QMessageBox>([title, text, details](QMessageBox *box) {
+    whenModal<QMessageBox>([title, text, details, buttons](QMessageBox *box) {
         *title = box->windowTitle();
         *text = box->text();
         if (details)
             *details = box->detailedText();
+        if (buttons)
+            for (const QAbstractButton *button : box->buttons())
+                *buttons << button->text().remove(QLatin1Char('&'));
         box->accept();
     });
 }

@@ -118,8 +118,8 @@ void cancelSaveDialog(const QString &typed, QString *seen = nullptr,
 // Answers the next modal open dialog the same way.
 void answerOpenDialog(const QString &path, QString *seen = nullptr);
 // Closes the next message box, reporting its title and text (and the
-// text behind its details button).
-void answerMessageBox(QString *title, QString *text, QString *details = nullptr);
+// text behind its details button, and its buttons' texts).
+void answerMessageBox(QString *title, QString *text, QString *details = nullptr, QStringList *buttons = nullptr);
 
 // Saves the file with the main window's save button and its save dialog,
 // as a user does; fails the test unless the file was written.

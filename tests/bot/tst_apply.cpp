@@ -442,15 +442,19 @@ exec "$@"
     void fromTheWindow_data()
     {
         QTest::addColumn<QString>("maxLogs");
+        QTest::addColumn<QString>("script");
         QTest::addColumn<bool>("fromPreview");
         QTest::addColumn<QString>("said");
-        QTest::newRow("taken, from the preview") << "30" << true << "The bot took the file at ";
+        QTest::newRow("taken, from the preview") << "30" << QString() << true << "The bot took the file at ";
         QTest::newRow("refused, from the main window")
-            << "10" << false << "Nothing was written and nothing sent";
+            << "10" << QString() << false << "Nothing was written and nothing sent";
+        QTest::newRow("stopped, from the preview: offered to start again")
+            << "30" << "scripts-own/fails.tcl" << true << "The bot stopped on the file. Its old file is back in";
     }
     void fromTheWindow()
     {
         QFETCH(QString, maxLogs);
+        QFETCH(QString, script);
         QFETCH(bool, fromPreview);
         QFETCH(QString, said);
         if (m_good[1].isEmpty())
@@ -461,8 +465,11 @@ exec "$@"
         const auto stop = qScopeGuard([] { stopApp(); });
         QVERIFY2(openWithMainWindow(bot.conf()).startsWith("Opened "), "not opened");
         type("Edit10", maxLogs);
+        if (!script.isEmpty())
+            addScript(script);
         QString title, text, details;
-        answerMessageBox(&title, &text, &details);
+        QStringList buttons;
+        answerMessageBox(&title, &text, &details, &buttons);
         if (fromPreview) {
             QTest::mouseClick(Form1->Button12, Qt::LeftButton);
             QVERIFY(Form2->isVisible());
@@ -475,6 +482,12 @@ exec "$@"
             QTest::keyClick(edit("Edit10"), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
         }
         QVERIFY2(text.startsWith(said), qPrintable(text));
+        const bool stopped = said.startsWith("The bot stopped");
+        QCOMPARE(buttons.contains("Start Bot Again"), stopped);
+        if (stopped) {
+            QCOMPARE(readFile(bot.conf()), m_good[1]);
+            return;
+        }
         QVERIFY(alive(bot.pid));
         const QByteArray now = readFile(bot.conf());
         QCOMPARE(now.contains(("set max-logs " + maxLogs + "\r").toUtf8()), said.startsWith("The bot took"));
