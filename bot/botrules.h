@@ -12,8 +12,9 @@
 #include "botversion.h"
 
 // What a bot does with its configuration file, as data: its modules, its
-// commands, its settings, why it stops and what it warns about. One file a
-// bot version (bot/rules/eggdrop-VERSION.rules, compiled in), written by
+// commands, its settings, why it stops, what it warns about, and what a
+// rehash does that a start does not. One file a bot version
+// (bot/rules/eggdrop-VERSION.rules, compiled in), written by
 // scripts/ask-bot-rules from the running bot's own answers; the format is
 // described there. tests/bot/tst_botrun.cpp asks each bot every row again.
 namespace BotRules {
