@@ -112,6 +112,48 @@ bool isAddress4(std::string_view value)
     return true;
 }
 
+// A `rehash ...` line of the rules, its fields after the first.
+bool parseRehash(const std::vector<std::string> &f, Rehash *r)
+{
+    const size_t n = f.size();
+    const auto later = [](const std::string &when) -> std::optional<Rehash::Later> {
+        if (when == "connection")
+            return Rehash::Later::Connection;
+        if (when == "start")
+            return Rehash::Later::Start;
+        return std::nullopt;
+    };
+    if (n == 6 && f[1] == "refuses" && f[2] == "setting" && f[4] == "lower") {
+        r->refusesLower[f[3]] = f[5];
+    } else if (n == 6 && f[1] == "refuses" && f[2] == "userfile" && f[3] == "missing") {
+        r->userFileConfig = f[4];
+        r->refusesUserFile = f[5];
+    } else if (n == 5 && f[1] == "refuses" && f[2] == "listen") {
+        std::string *message = f[3] == "address"    ? &r->refusesListenAddress
+                               : f[3] == "address6" ? &r->refusesListenAddress6
+                               : f[3] == "all"      ? &r->refusesListenAll
+                                                    : nullptr;
+        if (!message)
+            return false;
+        *message = f[4];
+    } else if (n == 5 && f[1] == "later" && later(f[4])) {
+        const std::string key = f[2] + ' ' + f[3];
+        if (f[2] == "setting")
+            r->laterSettings[f[3]] = *later(f[4]);
+        else if (key == "loadmodule removed")
+            r->laterModuleRemoved = later(f[4]);
+        else if (key == "listen removed")
+            r->laterListenRemoved = later(f[4]);
+        else if (key == "server added")
+            r->laterServerAdded = later(f[4]);
+        else
+            return false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 const char *fileOf(BotVersion version)
 {
     return version == BotVersion::Eggdrop110 ? ":/bot/rules/eggdrop-1.10.0.rules"
@@ -212,6 +254,9 @@ bool parse(const QByteArray &text, Rules *rules, QString *error)
                                   f[2], {}, f[3]});
         } else if (what == "warning" && n == 5 && f[1] == "value") {
             r.warnings.push_back({Warning::On::Value, f[2], f[3], f[4]});
+        } else if (what == "rehash") {
+            if (!parseRehash(f, &r.rehash))
+                return fail("a rehash line not known");
         } else {
             return fail("not a line of a rules file");
         }

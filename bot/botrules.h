@@ -12,8 +12,9 @@
 #include "botversion.h"
 
 // What a bot does with its configuration file, as data: its modules, its
-// commands, its settings, why it stops and what it warns about. One file a
-// bot version (bot/rules/eggdrop-VERSION.rules, compiled in), written by
+// commands, its settings, why it stops, what it warns about, and what a
+// rehash does that a start does not. One file a bot version
+// (bot/rules/eggdrop-VERSION.rules, compiled in), written by
 // scripts/ask-bot-rules from the running bot's own answers; the format is
 // described there. tests/bot/tst_botrun.cpp asks each bot every row again.
 namespace BotRules {
@@ -92,6 +93,24 @@ struct UserSetting
     std::string type;
 };
 
+// What a running bot does on a rehash that a start does not: the changes
+// that end it, and those it holds but uses only later.
+struct Rehash
+{
+    enum class Later { Connection, Start }; // the next connection to a server, the next start
+    // A setting given a value below the one the bot has: what it prints.
+    std::map<std::string, std::string, std::less<>> refusesLower;
+    // A user file named that is not there (empty: taken); the message
+    // names the bot's file as `userFileConfig`.
+    std::string refusesUserFile, userFileConfig;
+    // An address given to a port it listens on for all interfaces (IPv4,
+    // IPv6), and all interfaces to one it listens on at an address (empty:
+    // taken).
+    std::string refusesListenAddress, refusesListenAddress6, refusesListenAll;
+    std::map<std::string, Later, std::less<>> laterSettings;
+    std::optional<Later> laterModuleRemoved, laterListenRemoved, laterServerAdded;
+};
+
 struct Rules
 {
     std::string version;    // "1.8.4"
@@ -117,6 +136,7 @@ struct Rules
     std::vector<ChannelSetting> channelSettings;
     std::map<std::string, std::string, std::less<>> channelErrors;
     std::map<std::string, std::string, std::less<>> channelUsages;
+    Rehash rehash;
 
     const Module *findModule(std::string_view name) const;
     const Setting *findSetting(std::string_view name) const;

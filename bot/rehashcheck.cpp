@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include "botrules.h"
+
 namespace RehashCheck {
 
 namespace {
@@ -57,68 +59,72 @@ bool allInterfaces(const QString &address)
     return address.isEmpty() || address == QLatin1String("0.0.0.0") || address == QLatin1String("::");
 }
 
+QString qstring(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
 } // namespace
 
 QList<ConfigCheck::Finding> refusals(const Running &running, const File &next, BotVersion version)
 {
+    const BotRules::Rehash &rules = BotRules::rules(version).rehash;
     QList<ConfigCheck::Finding> findings;
     const auto before = lastSets(*running.file);
     const auto after = lastSets(next);
 
-    // The bot keeps its log table and only grows it: each `set max-logs`
-    // of the file, in order, against the size it has by then.
-    int maxLogs = 5;
-    if (const Command *c = before.value(QStringLiteral("max-logs")))
-        maxLogs = std::max(maxLogs, c->word(2).toInt());
-    for (const Command &c : next.commands) {
-        if (c.comment || c.word(0) != QLatin1String("set") || c.word(1) != QLatin1String("max-logs")
-            || c.words.size() != 3)
-            continue;
-        bool number = false;
-        const int n = c.word(2).toInt(&number);
-        if (!number)
-            continue; // the start-up check judges it
-        if (n < maxLogs) {
-            findings << error(c.line, QStringLiteral("can't set \"max-logs\": ERROR: Decreasing max-logs "
-                                                     "requires a restart (the bot has %1 now)")
-                                          .arg(maxLogs));
-            break; // the bot stops there
+    // A setting the bot only raises (its table of logs): each `set NAME` of
+    // the file, in order, against the value it has by then.
+    for (const auto &[name, message] : rules.refusesLower) {
+        const QString setting = qstring(name);
+        const BotRules::Setting *known = BotRules::rules(version).findSetting(name);
+        int held = known ? qstring(known->initial).toInt() : 0;
+        if (const Command *c = before.value(setting))
+            held = std::max(held, c->word(2).toInt());
+        for (const Command &c : next.commands) {
+            if (c.comment || c.word(0) != QLatin1String("set") || c.word(1) != setting || c.words.size() != 3)
+                continue;
+            bool number = false;
+            const int n = c.word(2).toInt(&number);
+            if (!number)
+                continue; // the start-up check judges it
+            if (n < held) {
+                findings << error(c.line, QStringLiteral("can't set \"%1\": ").arg(setting) + qstring(message)
+                                              + QStringLiteral(" (the bot has %1 now)").arg(held));
+                break; // the bot stops there
+            }
+            held = n;
         }
-        maxLogs = n;
     }
 
     // A bot started with -m has made its user file by now (a rehash saves
     // it first); one named anew must be there.
     const Command *userFile = after.value(QStringLiteral("userfile"));
     const Command *userFileBefore = before.value(QStringLiteral("userfile"));
-    if (userFile && !running.newUserFileThere
+    if (!rules.refusesUserFile.empty() && userFile && !running.newUserFileThere
         && (!userFileBefore || userFileBefore->word(2) != userFile->word(2)))
         findings << error(userFile->line,
-                          QStringLiteral("USER FILE NOT FOUND!  (try './eggdrop -m %1' to make one): a "
-                                         "running bot does not make a new one when it reads its file")
-                              .arg(running.configName));
+                          qstring(rules.refusesUserFile)
+                                  .replace(qstring(rules.userFileConfig), running.configName)
+                              + QStringLiteral(": a running bot does not make a new one when it reads "
+                                               "its file"));
 
-    // 1.10 keeps its listening ports open over a rehash, and refuses to
-    // bind one of them anew to another address.
-    if (version == BotVersion::Eggdrop110) {
-        const QList<Listen> open = listens(*running.file);
-        for (const Listen &l : listens(next)) {
-            for (const Listen &o : open) {
-                if (o.port != l.port || o.address == l.address)
-                    continue;
-                const bool v6 = l.address.contains(QLatin1Char(':'));
-                if (!allInterfaces(l.address) && allInterfaces(o.address))
-                    findings << error(l.command->line,
-                                      QStringLiteral("this port is already bound to %1 on this machine, "
-                                                     "remove it before trying to bind to this IP")
-                                          .arg(v6 ? QStringLiteral("::") : QStringLiteral("0.0.0.0")));
-                else if (allInterfaces(l.address) && !allInterfaces(o.address))
-                    findings << error(l.command->line,
-                                      QStringLiteral("this port is already bound to a specific IP on "
-                                                     "this machine, remove it before trying to bind to "
-                                                     "all interfaces"));
-                break;
-            }
+    // A bot that keeps its listening ports open over a rehash may refuse
+    // to bind one of them anew to another address.
+    const QList<Listen> open = listens(*running.file);
+    for (const Listen &l : listens(next)) {
+        for (const Listen &o : open) {
+            if (o.port != l.port || o.address == l.address)
+                continue;
+            const bool v6 = l.address.contains(QLatin1Char(':'));
+            const std::string *message = nullptr;
+            if (!allInterfaces(l.address) && allInterfaces(o.address))
+                message = v6 ? &rules.refusesListenAddress6 : &rules.refusesListenAddress;
+            else if (allInterfaces(l.address) && !allInterfaces(o.address))
+                message = &rules.refusesListenAll;
+            if (message && !message->empty())
+                findings << error(l.command->line, qstring(*message));
+            break;
         }
     }
     std::sort(findings.begin(), findings.end(),
@@ -126,19 +132,15 @@ QList<ConfigCheck::Finding> refusals(const Running &running, const File &next, B
     return findings;
 }
 
-QList<NotApplied> notApplied(const File &running, const File &next)
+QList<NotApplied> notApplied(const File &running, const File &next, BotVersion version)
 {
-    static const QString nextConnection = QStringLiteral(
-        "the bot uses it from its next connection to the server (.jump on its party line)");
-    static const QString restart = QStringLiteral(
-        "the bot takes it only when it starts (stop it and start it again)");
-    const auto isConnectionSetting = [](const QString &name) {
-        return name == QLatin1String("servers") || name == QLatin1String("net-type")
-               || name == QLatin1String("username") || name == QLatin1String("realname")
-               || name.startsWith(QLatin1String("sasl")) || name == QLatin1String("cap-request");
-    };
-    const auto isStartSetting = [](const QString &name) {
-        return name.startsWith(QLatin1String("ssl-")) || name == QLatin1String("pidfile");
+    using Later = BotRules::Rehash::Later;
+    const BotRules::Rehash &rules = BotRules::rules(version).rehash;
+    const auto advice = [](Later later) {
+        return later == Later::Connection
+                   ? QStringLiteral("the bot uses it from its next connection to the server (.jump on its "
+                                    "party line)")
+                   : QStringLiteral("the bot takes it only when it starts (stop it and start it again)");
     };
 
     QList<NotApplied> out;
@@ -152,10 +154,8 @@ QList<NotApplied> notApplied(const File &running, const File &next)
         const Command *a = after.value(name);
         if ((b ? b->word(2) : QString()) == (a ? a->word(2) : QString()))
             continue;
-        if (isConnectionSetting(name))
-            out.append({a ? a->line : 0, name, nextConnection});
-        else if (isStartSetting(name))
-            out.append({a ? a->line : 0, name, restart});
+        if (const auto later = rules.laterSettings.find(name.toStdString()); later != rules.laterSettings.end())
+            out.append({a ? a->line : 0, name, advice(later->second)});
     }
 
     // Lines whose presence counts: servers added, modules loaded, ports open.
@@ -181,16 +181,16 @@ QList<NotApplied> notApplied(const File &running, const File &next)
     bool serversChanged = serversBefore.size() != serversAfter.size();
     for (auto it = serversAfter.cbegin(); it != serversAfter.cend() && !serversChanged; ++it)
         serversChanged = !serversBefore.contains(it.key());
-    if (serversChanged)
+    if (serversChanged && rules.laterServerAdded)
         out.append({serversAfter.isEmpty() ? 0 : serversAfter.cbegin().value()->line,
-                    QStringLiteral("server add"), nextConnection});
+                    QStringLiteral("server add"), advice(*rules.laterServerAdded)});
     const auto modulesBefore = keyed(running, QStringLiteral("loadmodule"), 2);
     const auto modulesAfter = keyed(next, QStringLiteral("loadmodule"), 2);
-    for (auto it = modulesBefore.cbegin(); it != modulesBefore.cend(); ++it)
+    for (auto it = modulesBefore.cbegin(); it != modulesBefore.cend() && rules.laterModuleRemoved; ++it)
         if (!modulesAfter.contains(it.key()))
             out.append({0, it.key(), QStringLiteral("the module stays loaded until the bot is restarted "
                                                     "(stop it and start it again)")});
-    for (const Listen &l : listens(running)) {
+    for (const Listen &l : rules.laterListenRemoved ? listens(running) : QList<Listen>()) {
         const bool kept = std::any_of(next.commands.cbegin(), next.commands.cend(), [&l](const Command &c) {
             return !c.comment && c.word(0) == QLatin1String("listen") && c.text.contains(l.port);
         });

@@ -12,7 +12,9 @@
 // finds: it reads the file over the state it is in, and some changes that
 // a fresh start takes end it instead, as an error would. And some changes
 // it takes without a word but does not act on until it connects again or
-// is restarted. Judged against the file the bot runs now.
+// is restarted. Judged against the file the bot runs now, by the `rehash`
+// lines of the bot's rules (bot/rules, asked of the bots by
+// scripts/ask-bot-rules).
 namespace RehashCheck {
 
 struct Running
@@ -23,9 +25,9 @@ struct Running
 };
 
 // The changes that stop the bot on a rehash, at their lines in `next`, in
-// the bot's words: max-logs lowered, a user file named that is not there,
-// and for 1.10 an address given to a listen port it has open (or taken
-// from one).
+// the bot's words: a setting lowered that the bot only raises (max-logs),
+// a user file named that is not there, an address given to a listen port
+// it has open (or taken from one), as far as the bot refuses them.
 QList<ConfigCheck::Finding> refusals(const Running &running, const ConfigReader::File &next,
                                      BotVersion version);
 
@@ -37,6 +39,7 @@ struct NotApplied
     QString advice;  // when it takes effect and what to do
 };
 
-QList<NotApplied> notApplied(const ConfigReader::File &running, const ConfigReader::File &next);
+QList<NotApplied> notApplied(const ConfigReader::File &running, const ConfigReader::File &next,
+                             BotVersion version);
 
 } // namespace RehashCheck

@@ -172,7 +172,7 @@ ApplyReport apply(Place &place, const ApplyRequest &request, const KeepWaiting &
         return a.severity != b.severity ? a.severity == ConfigCheck::Finding::Severity::Error
                                         : a.line < b.line;
     });
-    report.notApplied = RehashCheck::notApplied(runningFile, nextFile);
+    report.notApplied = RehashCheck::notApplied(runningFile, nextFile, request.version);
     if (!ConfigCheck::botStarts(report.findings))
         return failed(ApplyReport::Result::Refused,
                       QStringLiteral("Nothing was written and nothing sent: the bot would stop on this "

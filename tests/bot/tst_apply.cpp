@@ -4,8 +4,10 @@
 // hand (the file written, SIGHUP sent) to see what the bot itself does.
 // Apply says the bot took the file exactly where the bot keeps running and
 // loads its user file, and refuses exactly where the bot stops, leaving the
-// running bot and its file as they were. The same on a host, over the kit's
-// sshd; and a bot that stopped anyway started again as it was started.
+// running bot and its file as they were; what it says a rehash leaves for
+// later, the bot holds but does not act on yet. The same on a host, over
+// the kit's sshd; and a bot that stopped anyway started again as it was
+// started.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -221,6 +223,8 @@ private slots:
             if (v == BotVersion::Eggdrop110) {
                 row("an address given to an open port", "listen 3333 all\n", "listen 127.0.0.1 3333 all\n", 1);
                 row("the same port, no address", "listen 3333 all\n", "listen 3333 all\n", 0);
+                row("all interfaces given to a port open at an address", "listen 127.0.0.1 3344 all\n",
+                    "listen 3344 all\n", 1);
             }
         }
     }
@@ -257,6 +261,73 @@ private slots:
             QVERIFY2(r.out.contains("Nothing was written and nothing sent"), r.out);
             QCOMPARE(readFile(bot.conf()), base);
         }
+    }
+
+    // What apply says a rehash leaves for later (the rules' `rehash later`
+    // lines), and the bot after the rehash: it runs on and holds the change,
+    // but does not act on it yet. A line of the good file taken out, or
+    // lines added; a Tcl command the bot runs a second after it read the
+    // new file says what it holds.
+    void leftForLater_data()
+    {
+        QTest::addColumn<BotVersion>("version");
+        QTest::addColumn<QByteArray>("drop");
+        QTest::addColumn<QByteArray>("add");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QByteArray>("ask");
+        QTest::addColumn<QByteArray>("holds");
+        for (BotVersion v : {BotVersion::Eggdrop18, BotVersion::Eggdrop110}) {
+            const char *name = v == BotVersion::Eggdrop110 ? "1.10: " : "1.8: ";
+            const auto row = [&](const char *what, const QByteArray &drop, const QByteArray &add, const char *note,
+                                 const QByteArray &ask, const QByteArray &holds) {
+                QTest::newRow(qPrintable(name + QString::fromLatin1(what)))
+                    << v << drop << add << QString::fromLatin1(note) << ask << holds;
+            };
+            row("a setting for the next connection", "", "set realname \"Another\"\n",
+                "realname changed: the bot uses it from its next connection", "set realname", "Another");
+            row("a pid file named anew", "", "set pidfile \"pid.Other\"\n",
+                "pidfile changed: the bot takes it only when it starts", "file exists pid.Other", "0");
+            row("a module no longer loaded", "loadmodule seen\r\n", "",
+                "loadmodule seen changed: the module stays loaded until the bot is restarted",
+                "expr {[lsearch -index 0 [modules] seen] >= 0}", "1");
+            row("a port no longer listened on", "listen 3333 all\r\n", "",
+                "listen 3333 changed: the port stays open until the bot is restarted",
+                "string match {*lstn  3333*} [dcclist]", "1");
+            if (v == BotVersion::Eggdrop110)
+                row("a server added", "", "server add 127.0.0.2 6669\n",
+                    "server add changed: the bot uses it from its next connection",
+                    "expr {[lsearch -index 0 [server list] 127.0.0.2] >= 0}", "1");
+        }
+    }
+    void leftForLater()
+    {
+        QFETCH(BotVersion, version);
+        QFETCH(QByteArray, drop);
+        QFETCH(QByteArray, add);
+        QFETCH(QString, note);
+        QFETCH(QByteArray, ask);
+        QFETCH(QByteArray, holds);
+        const int i = version == BotVersion::Eggdrop110;
+        if (m_good[i].isEmpty())
+            QSKIP(qPrintable("the bot cannot be run here: " + m_why[i]));
+        QVERIFY(m_good[i].contains(drop));
+        Running bot;
+        start(version, m_good[i], &bot);
+        writeAs(QDir(bot.folder.path()).filePath("scripts-own/ask.tcl"),
+                "utimer 1 {set f [open asked.new w]; puts -nonewline $f [" + ask
+                    + "]; close $f; file rename asked.new asked}\n");
+        QTemporaryDir scratch;
+        const QString next = tempFile(scratch, "next.conf",
+                                      QByteArray(m_good[i]).replace(drop, "") + add
+                                          + "source scripts-own/ask.tcl\n");
+        const Result r = quillmarsh({"--apply", bot.conf(), next});
+        QVERIFY2(r.status == 0, r.out + r.err);
+        QVERIFY2(r.out.contains(note.toUtf8()), r.out);
+        const QString asked = QDir(bot.folder.path()).filePath("asked");
+        for (QDeadlineTimer d(15000); !QFile::exists(asked) && !d.hasExpired(); QThread::msleep(50)) {
+        }
+        QCOMPARE(readFile(asked), holds);
+        QVERIFY(alive(bot.pid));
     }
 
     // A fault the check cannot see (a script it sources fails when run):
