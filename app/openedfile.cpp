@@ -96,7 +96,8 @@ Place::Outcome OpenedFile::keepOriginal(const Location &location, const Place::K
         kept.error = location.isLocal()
                          ? QStringLiteral("Cannot keep the original of %1 as %2: %3. The file was not replaced.")
                                .arg(location.displayName(), Location{{}, 0, backup}.displayName(), kept.error)
-                         : QStringLiteral("%1 The file was not replaced.").arg(kept.error);
+                         : QStringLiteral("%1%2 The file was not replaced.")
+                               .arg(kept.error, kept.error.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
         return kept;
     }
     m_originalKept = true;
