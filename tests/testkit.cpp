@@ -298,15 +298,17 @@ void picture(QWidget *w)
                        .arg(++count));
 }
 
-// Runs `answer` on the next modal widget of kind T, once it is open.
+// Runs `answer` on the next modal widget of kind T (named `name`, when
+// given), once it is open.
 template <class T>
-void whenModal(std::function<void(T *)> answer)
+void whenModal(std::function<void(T *)> answer, const QString &name = {})
 {
     auto *timer = new QTimer;
     timer->setInterval(5);
     auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer, name] {
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (w && (name.isEmpty() || w->objectName() == name)) {
             timer->stop();
             timer->deleteLater();
             picture(w);
@@ -406,13 +408,8 @@ void answerMessageBox(QMessageBox::StandardButton button, QString *text)
 
 void answerMessageBox(const QString &objectName, const QString &buttonText, QString *text)
 {
-    whenModal<QMessageBox>([objectName, buttonText, text](QMessageBox *box) {
+    whenModal<QMessageBox>([buttonText, text](QMessageBox *box) {
         *text = box->text() + QLatin1Char('\n') + box->informativeText();
-        if (box->objectName() != objectName) {
-            *text = QStringLiteral("not %1 but %2: %3").arg(objectName, box->objectName(), *text);
-            box->reject();
-            return;
-        }
         for (QAbstractButton *button : box->buttons()) {
             if (button->text().remove(QLatin1Char('&')) == buttonText) {
                 button->click();
@@ -421,7 +418,7 @@ void answerMessageBox(const QString &objectName, const QString &buttonText, QStr
         }
         *text = QStringLiteral("no button %1 on: %2").arg(buttonText, *text);
         box->reject();
-    });
+    }, objectName);
 }
 
 void saveWithMainWindow(const QString &path)

@@ -76,9 +76,9 @@ void chooseItem(const QString &comboName, int index);
 void chooseBotVersion(int index);
 // Clicks `button` on the next message box, reporting its text.
 void answerMessageBox(QMessageBox::StandardButton button, QString *text);
-// Clicks the button reading `buttonText` on the next message box, which
-// must be the one named `objectName`; reports its text (and informative
-// text after a line break).
+// Clicks the button reading `buttonText` on the next message box named
+// `objectName` (others open before it are left to other answers); reports
+// its text (and informative text after a line break).
 void answerMessageBox(const QString &objectName, const QString &buttonText, QString *text);
 
 // The list editors: each types into the inputs above its list and presses

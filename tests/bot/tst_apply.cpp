@@ -538,9 +538,18 @@ exec "$@"
         type("Edit10", maxLogs);
         if (!script.isEmpty())
             addScript(script);
-        QString title, text, details;
+        QString title, text, details, startedAgain;
         QStringList buttons;
-        answerMessageBox(&title, &text, &details, &buttons);
+        // Run as root, the window may start again only a bot of its own
+        // user: this one is nobody's, and the report says so.
+        const bool startAgain = !script.isEmpty() && ::getuid() == 0;
+        if (startAgain) {
+            answerMessageBox(QStringLiteral("ApplyReport"), QStringLiteral("Start Bot Again"), &text);
+            answerMessageBox(QStringLiteral("StartAgainReport"), QStringLiteral("OK"), &startedAgain);
+            buttons << QStringLiteral("Start Bot Again");
+        } else {
+            answerMessageBox(&title, &text, &details, &buttons);
+        }
         if (fromPreview) {
             QTest::mouseClick(Form1->Button12, Qt::LeftButton);
             QVERIFY(Form2->isVisible());
@@ -557,6 +566,8 @@ exec "$@"
         QCOMPARE(buttons.contains("Start Bot Again"), stopped);
         if (stopped) {
             QCOMPARE(readFile(bot.conf()), m_good[1]);
+            if (startAgain)
+                QVERIFY2(startedAgain.startsWith("Not started again: the bot ran as user "), qPrintable(startedAgain));
             return;
         }
         QVERIFY(alive(bot.pid));
