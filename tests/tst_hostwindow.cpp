@@ -131,20 +131,24 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("fromPreview");
-        QTest::newRow("1.10's sample, main window") << QString() << false;
-        QTest::newRow("the default file, preview") << QStringLiteral("default.conf") << true;
-        QTest::newRow("a file written by hand, main window") << QStringLiteral("handwritten.conf") << false;
-        QTest::newRow("a file for 1.10, preview") << QStringLiteral("default-1.10.conf") << true;
+        QTest::addColumn<QString>("form"); // how the command line names it
+        const QString url = QStringLiteral("ssh://bothost%1"), scp = QStringLiteral("bothost:%1");
+        QTest::newRow("1.10's sample, main window") << QString() << false << url;
+        QTest::newRow("the default file, preview") << QStringLiteral("default.conf") << true << url;
+        QTest::newRow("a file written by hand, main window, host:path")
+            << QStringLiteral("handwritten.conf") << false << scp;
+        QTest::newRow("a file for 1.10, preview, host:path") << QStringLiteral("default-1.10.conf") << true << scp;
     }
     void saveBack()
     {
         QFETCH(QString, file);
         QFETCH(bool, fromPreview);
+        QFETCH(QString, form);
         const QByteArray bytes = file.isEmpty() ? sample : readFile(QStringLiteral(QUILLMARSH_TEST_DATA "/") + file);
         const QString path = host->folder(QStringLiteral("back/") + QTest::currentDataTag()) + "/bot.conf";
         writeWithMode(path, bytes, 0640);
 
-        const QString report = openAt(onHost(path));
+        const QString report = openAt(form.arg(path));
         QVERIFY2(report.startsWith(QStringLiteral("Opened bot.conf on bothost.")), qPrintable(report));
         QCOMPARE(Form1->windowTitle(), QStringLiteral("bot.conf on bothost - %1").arg(qApp->applicationName()));
         QWidget *window = Form1;
