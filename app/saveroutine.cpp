@@ -114,10 +114,11 @@ namespace {
 
 // Asked before a save replaces the opened file that someone else (the bot's
 // owner on the host, another editor) changed since it was opened.
-bool mayReplace(QWidget *window, const Location &target, const OpenedFile *opened, const Place::KeepWaiting &wait)
+bool mayReplace(QWidget *window, const Location &target, const OpenedFile *opened, ShownProgress &shown)
 {
-    if (!opened->is(target) || !opened->changedSince(wait))
+    if (!opened->is(target) || !opened->changedSince(shown.keepWaiting()))
         return true;
+    shown.close();
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
                     QStringLiteral("%1 changed since it was opened.").arg(target.displayName()), QMessageBox::NoButton,
                     window);
@@ -212,7 +213,7 @@ bool writeMemo(QWidget *window, QFileDialog *&dialog, const Location &target, co
 {
     ShownProgress shown(window, QStringLiteral("Saving %1…").arg(target.shortName()), QStringLiteral("SaveProgress"),
                         0);
-    if (!mayReplace(window, target, opened, shown.keepWaiting()))
+    if (!mayReplace(window, target, opened, shown))
         return false;
     const QByteArray bytes = memoBytes(memo, opened);
     const bool secret = holdsPassword(typedText(memo->document()));
