@@ -243,8 +243,7 @@ void TForm1::HostButtonClick()
 void TForm1::setOpenedFile(const Location &location, const QByteArray &bytes)
 {
     setWindowTitle(QStringLiteral("%1 - %2").arg(location.shortName(), m_title));
-    // The save dialog is for files here: from a host, it offers the name.
-    SaveRoutine::offerName(this, SaveDialog1, location.isLocal() ? location.path : location.fileName());
+    SaveRoutine::offerName(this, SaveDialog1, location);
     m_opened->set(location, bytes);
     m_find->fileOpened();
 }

@@ -190,7 +190,7 @@ const QPlainTextEdit *TForm2::freshMemo()
 void TForm2::fileOpened(const Location &location)
 {
     OwnLayoutBox->setEnabled(m_opened->document() != nullptr);
-    SaveRoutine::offerName(this, SaveDialog1, location.isLocal() ? location.path : location.fileName());
+    SaveRoutine::offerName(this, SaveDialog1, location);
     if (isVisible())
         CreateMemo();
 }

@@ -104,10 +104,10 @@ void createDialog(QWidget *window, QFileDialog *&dialog)
 
 } // namespace
 
-void offerName(QWidget *window, QFileDialog *&dialog, const QString &path)
+void offerName(QWidget *window, QFileDialog *&dialog, const Location &opened)
 {
     createDialog(window, dialog);
-    dialog->setProperty("lastFileName", path);
+    dialog->setProperty("lastFileName", opened.isLocal() ? opened.path : opened.fileName());
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QString>
 
 class OpenedFile;
+struct Location;
 class QFileDialog;
 class QPlainTextEdit;
 class QTextDocument;
@@ -49,8 +50,9 @@ bool saveMemo(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo,
 // host, without a dialog; with no file open, as saveMemo.
 bool saveBack(QWidget *window, QFileDialog *&dialog, const QPlainTextEdit *memo, OpenedFile *opened);
 
-// Makes the window's save dialog offer `path` next, as if it had been
-// chosen there.
-void offerName(QWidget *window, QFileDialog *&dialog, const QString &path);
+// Makes the window's save dialog offer the opened file next, as if it had
+// been chosen there: a file here by its path; the dialog is for files here,
+// so a file from a host by its name only.
+void offerName(QWidget *window, QFileDialog *&dialog, const Location &opened);
 
 } // namespace SaveRoutine
