@@ -270,8 +270,22 @@ QStringList botWordsOf(const QString &text)
     return out;
 }
 
-// What the pages' text tells the bot: each setting's last value (the bot's
-// words), and every other command's words, in order.
+// The name of the bot's variable a setting sets: the bot takes each
+// default of new channels under a global- and a default- name (and the
+// three times also under their bare names), one variable for all.
+QString variableOf(const QString &setting)
+{
+    static const QStringList bareTimes = {QStringLiteral("ban-time"), QStringLiteral("exempt-time"),
+                                          QStringLiteral("invite-time")};
+    if (setting.startsWith(QLatin1String("global-")))
+        return QLatin1String("default-") + setting.mid(7);
+    if (bareTimes.contains(setting))
+        return QLatin1String("default-") + setting;
+    return setting;
+}
+
+// What the pages' text tells the bot: each variable's last value (the
+// bot's words), and every other command's words, in order.
 QStringList effectOf(const QString &text)
 {
     QMap<QString, QString> settings;
@@ -281,7 +295,7 @@ QStringList effectOf(const QString &text)
             continue;
         const auto words = ConfigReader::botWords(command);
         if (words && words->size() == 3 && words->front() == QLatin1String("set"))
-            settings.insert(words->at(1), words->at(2).simplified());
+            settings.insert(variableOf(words->at(1)), words->at(2).simplified());
         else
             others << (words ? words->join(QChar(0x1F)) : command);
     }
@@ -442,18 +456,25 @@ void checkKept(const QByteArray &bytes, quint32 seed)
     // reader cannot take a value back as typed) what they say when the file
     // is written in the program's own layout and opened again: line by
     // line but the Custom page's, or (where a value read from another
-    // setting is kept on the Custom page instead) setting by setting, the
-    // last line of each counting. (A value changed in place keeps the
+    // setting is kept on the Custom page instead) variable by variable,
+    // the last line setting it under any of its names counting. (A value changed in place keeps the
     // file's alignment: blanks the reader may take into a value written as
     // typed, which the bot does not see.)
     const QByteArray ownSaved = generate(true);
-    OpenReport report;
+    OpenReport ownReport, report;
     ConfigReader::Error error;
-    if (!OpenRoutine::readInto(Form1, ownSaved, &report, &error, {}, false))
+    if (!OpenRoutine::readInto(Form1, ownSaved, &ownReport, &error, {}, false))
         fail("saved in the own layout, the file does not open", what + QStringLiteral("\n") + error.message);
     const QString ownAgain = ownText();
     if (!OpenRoutine::readInto(Form1, saved, &report, &error, {}, false))
         fail("saved in place, the file does not open", what + QStringLiteral("\n") + error.message);
+    // A file told apart as the newer bot's only by forms the change takes
+    // out (a module only that bot has, unloaded) opens again as the older
+    // bot's, while the program's own layout, which writes the newer bot's
+    // settings, does not: its pages are the other bot's, and no more is
+    // asked (the turn to the other bot and back is checked on its own).
+    if (report.target != ownReport.target)
+        return;
     // A value typed that is not one word for the bot (`%d{a b}`) makes a
     // line the bot refuses: opened again, the reader keeps that line as it
     // stands on the Custom page rather than in its control, losing nothing,
