@@ -457,9 +457,9 @@ void checkKept(const QByteArray &bytes, quint32 seed)
     // is written in the program's own layout and opened again: line by
     // line but the Custom page's, or (where a value read from another
     // setting is kept on the Custom page instead) variable by variable,
-    // the last line setting it under any of its names counting. (A value changed in place keeps the
-    // file's alignment: blanks the reader may take into a value written as
-    // typed, which the bot does not see.)
+    // the last line setting it under any of its names counting. (A value
+    // changed in place keeps the file's alignment: blanks the reader may
+    // take into a value written as typed, which the bot does not see.)
     const QByteArray ownSaved = generate(true);
     OpenReport ownReport, report;
     ConfigReader::Error error;
