@@ -118,6 +118,14 @@ QString withoutKept(const QString &text)
     return from < 0 ? text : text.left(from) + text.mid(to < 0 ? text.size() : to);
 }
 
+// The Custom page's lines alone.
+QString keptOnly(const QString &text)
+{
+    const qsizetype from = text.indexOf(QLatin1String("\n### CUSTOM ###\n"));
+    const qsizetype to = text.indexOf(QLatin1String("\n### "), from + 1);
+    return from < 0 ? QString() : text.mid(from, to < 0 ? -1 : to - from);
+}
+
 QString lines(const QList<OpenReport::Line> &lines)
 {
     QStringList out;
@@ -475,6 +483,23 @@ void checkKept(const QByteArray &bytes, quint32 seed)
     // asked (the turn to the other bot and back is checked on its own).
     if (report.target != ownReport.target)
         return;
+    // A setting changed that a line kept on the Custom page sets too: in
+    // the program's own layout the kept line comes last and has the last
+    // word; in place the changed line stands where the file set the
+    // setting, which may be after the kept one. Both files are as the user
+    // left them, they just end differently, and no more is asked.
+    const auto setVariable = [](const QString &command) {
+        const auto words = ConfigReader::botWords(command);
+        return words && words->size() >= 2 && words->front() == QLatin1String("set") ? variableOf(words->at(1))
+                                                                                    : QString();
+    };
+    QSet<QString> keptVariables;
+    for (const QString &c : commandsOf(keptOnly(after).toUtf8()))
+        keptVariables.insert(setVariable(c));
+    keptVariables.remove(QString());
+    for (const QString &c : missing(ownIs, ownWas))
+        if (keptVariables.contains(setVariable(c)))
+            return;
     // A value typed that is not one word for the bot (`%d{a b}`) makes a
     // line the bot refuses: opened again, the reader keeps that line as it
     // stands on the Custom page rather than in its control, losing nothing,
@@ -491,8 +516,9 @@ void checkKept(const QByteArray &bytes, quint32 seed)
     if (changedAsWords && nowWords != botWordsOf(withoutKept(after)) && nowWords != botWordsOf(withoutKept(ownAgain))
         && nowEffect != effectOf(after) && nowEffect != effectOf(ownAgain))
         fail("saved in place and opened again, the pages hold other than from the own layout",
-             what + QStringLiteral("\n--- from the own layout:\n") + ownAgain + QStringLiteral("\n--- now:\n")
-                 + ownText() + QStringLiteral("\n--- saved:\n") + QString::fromUtf8(saved));
+             what + QStringLiteral("\n--- changed:\n") + after + QStringLiteral("\n--- from the own layout:\n")
+                 + ownAgain + QStringLiteral("\n--- now:\n") + ownText() + QStringLiteral("\n--- saved:\n")
+                 + QString::fromUtf8(saved));
 }
 
 // Opened, turned to the other bot and back, with nothing the other bot
