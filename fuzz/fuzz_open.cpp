@@ -494,8 +494,10 @@ void checkKept(const QByteArray &bytes, quint32 seed)
                                                                                     : QString();
     };
     QSet<QString> keptVariables;
-    for (const QString &c : commandsOf(keptOnly(after).toUtf8()))
-        keptVariables.insert(setVariable(c));
+    ConfigReader::File kept;
+    if (ConfigReader::read(keptOnly(after).toUtf8(), &kept, &error)) // not alone when a brace runs on
+        for (const ConfigReader::Command &c : std::as_const(kept.commands))
+            keptVariables.insert(setVariable(c.text));
     keptVariables.remove(QString());
     for (const QString &c : missing(ownIs, ownWas))
         if (keptVariables.contains(setVariable(c)))
