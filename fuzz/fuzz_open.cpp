@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include <tcl.h>
 
@@ -108,22 +109,31 @@ QString ownText()
     return w.text();
 }
 
+// Where the Custom page's lines stand in a text of the pages: from its
+// banner to the next banner or the end; nothing without it.
+std::optional<std::pair<qsizetype, qsizetype>> keptSpan(const QString &text)
+{
+    const qsizetype from = text.indexOf(QLatin1String("\n### CUSTOM ###\n"));
+    if (from < 0)
+        return std::nullopt;
+    const qsizetype to = text.indexOf(QLatin1String("\n### "), from + 1);
+    return std::pair{from, to < 0 ? text.size() : to};
+}
+
 // The same without the Custom page's lines: a line kept there that sets
 // a setting is set again after it when its control is changed, and is
 // replaced by that line when the file is opened again.
 QString withoutKept(const QString &text)
 {
-    const qsizetype from = text.indexOf(QLatin1String("\n### CUSTOM ###\n"));
-    const qsizetype to = text.indexOf(QLatin1String("\n### "), from + 1);
-    return from < 0 ? text : text.left(from) + text.mid(to < 0 ? text.size() : to);
+    const auto span = keptSpan(text);
+    return span ? text.left(span->first) + text.mid(span->second) : text;
 }
 
 // The Custom page's lines alone.
 QString keptOnly(const QString &text)
 {
-    const qsizetype from = text.indexOf(QLatin1String("\n### CUSTOM ###\n"));
-    const qsizetype to = text.indexOf(QLatin1String("\n### "), from + 1);
-    return from < 0 ? QString() : text.mid(from, to < 0 ? -1 : to - from);
+    const auto span = keptSpan(text);
+    return span ? text.mid(span->first, span->second - span->first) : QString();
 }
 
 QString lines(const QList<OpenReport::Line> &lines)
